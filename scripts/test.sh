@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the release build, the
+# sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer), a short run of
+# each fuzz target, and the PostgreSQL tests against a throw-away server.
+#   scripts/test.sh            everything
+#   scripts/test.sh --quick    release build and its tests only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+scripts/deps.sh
+jobs=$(nproc)
+
+run_preset() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" --timeout 600
+}
+
+echo "== release build and tests"
+run_preset release
+[ $quick -eq 1 ] && exit 0
+
+echo "== sanitizer build and tests"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset sanitize
+
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzz targets (short runs)"
+  scripts/fuzz.sh 20
+fi
+
+if [ -x scripts/pgtest.sh ]; then
+  echo "== PostgreSQL through ODBC"
+  scripts/pgtest.sh
+fi
+echo "All tests passed."

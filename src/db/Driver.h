@@ -1,0 +1,70 @@
+// The driver interface under TDatabase and TQuery. A driver is a connection factory
+// plus a connection and a statement back-end; TDatabase and TQuery never ask which
+// driver they have. Optional features have defaults that raise "not supported by this
+// driver".
+//
+// Statements arrive with the ":name" parameters already replaced by '?' (positional)
+// and otherwise as the system wrote them, in the alias's dialect ("MSSQL" or
+// "ORACLE"); the driver makes that dialect run on its engine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "db/DBTables.h"
+
+// What a connection is opened with: the alias's section and the database's params.
+struct TConnectSettings {
+  std::string AliasName;
+  TStringList AliasParams;  // the alias file's section (DRIVER, DIALECT, PATH, ...)
+  std::string UserName;
+  std::string Password;     // reaches the driver only; never put into a message
+  std::string DatabaseName;
+  std::string Dialect;      // "MSSQL" (default) or "ORACLE"
+};
+
+class TDriverStatement {
+ public:
+  virtual ~TDriverStatement() = default;
+  virtual int ParamCount() const = 0;
+  // Binding by position, from 0. Values are copied by the driver.
+  virtual void BindNull(int index) = 0;
+  virtual void BindInteger(int index, int64_t value) = 0;
+  virtual void BindFloat(int index, double value) = 0;
+  virtual void BindText(int index, std::string_view value) = 0;
+  virtual void BindDateTime(int index, TDateTime value) = 0;
+  // Runs the statement. For a select the cursor then stands before the first row.
+  virtual void Execute() = 0;
+  // Moves to the next row; false past the last one.
+  virtual bool Fetch() = 0;
+  // Ends the current execution so the statement can run again (bindings kept).
+  virtual void Reset() noexcept = 0;
+  virtual int ColumnCount() const = 0;
+  virtual std::string ColumnName(int index) const = 0;
+  // Reads of the current row.
+  virtual bool ColumnIsNull(int index) const = 0;
+  virtual std::string ColumnText(int index) const = 0;
+  virtual int64_t RowsAffected() const = 0;
+  // The number of rows the select would return, without holding them in memory.
+  virtual int64_t CountRows() = 0;
+};
+
+class TDriverConnection {
+ public:
+  virtual ~TDriverConnection() = default;
+  virtual std::unique_ptr<TDriverStatement> Prepare(const std::string& sql) = 0;
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual std::string RowIdColumn() const { return ""; }
+};
+
+// Opens a connection with the driver the alias names (DRIVER=SQLITE, the default, or
+// ODBC). EDBEngineError with DBIERR::UnknownDriver for any other name.
+std::unique_ptr<TDriverConnection> ConnectDriver(const TConnectSettings& settings);
+
+// Driver constructors, defined by each driver's unit.
+std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& settings);
+std::unique_ptr<TDriverConnection> ConnectODBC(const TConnectSettings& settings);

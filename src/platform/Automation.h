@@ -1,0 +1,51 @@
+// Automation objects served by plugins named in the registry file.
+//
+// CreateOleObject(progId) reads the default value of
+// HKEY_CLASSES_ROOT\<ProgID>\InprocServer32 in the registry file: the plugin to load
+// (a path, or a bare name searched like any library). The plugin exports the C factory
+//
+//   extern "C" IAutomationObject* CreateAutomationObject(const char* progId);
+//
+// which returns a new object with a reference count of one (the caller's), or null.
+// The object is released when the last TVariant holding it is cleared. Plugins are
+// built with the same compiler and platform library as the module, since TVariant
+// crosses the boundary by value.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Variant.h"
+
+class IAutomationObject {
+ public:
+  virtual void AddRef() noexcept = 0;
+  virtual void Release() noexcept = 0;
+  // Late-bound call of a method by name (without regard to case, as automation does).
+  // Raises EOleError (or any Exception) when the method fails or is unknown.
+  virtual TVariant Invoke(const std::string& method, const std::vector<TVariant>& args) = 0;
+
+ protected:
+  virtual ~IAutomationObject() = default;
+};
+
+extern "C" {
+using TCreateAutomationObject = IAutomationObject* (*)(const char* progId);
+}
+
+// Creates the object; an unknown identifier raises EOleSysError "Invalid class string",
+// a plugin that cannot be loaded or lacks the factory raises EOleSysError naming it, a
+// factory returning null raises EOleSysError. The plugin stays loaded for the process.
+TVariant CreateOleObject(const std::string& progId);
+
+// Convenience base for plugin objects: a reference count that deletes at zero.
+class TAutomationObject : public IAutomationObject {
+ public:
+  void AddRef() noexcept override { ++refCount_; }
+  void Release() noexcept override {
+    if (--refCount_ == 0) delete this;
+  }
+
+ private:
+  long refCount_ = 1;
+};

@@ -1,0 +1,23 @@
+// Dynamic libraries over dlopen, with the platform's names.
+//
+// A name ending in ".dll" (any case) loads the file with ".so" in its place
+// ("ZENK07S.DLL" -> "ZENK07S.so"). A bare name (no folder) is searched in the folder
+// of the running executable, then the folder of the calling module, then by the
+// system's own search. A name with a folder is loaded from there only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+using HMODULE = uintptr_t;  // 0 when loading failed; real handles are above 32
+
+// The file name the name maps to (".dll" -> ".so"), folder kept.
+std::string MapLibraryName(const std::string& name);
+// callerAddress: any address inside the calling module (for the search order); may
+// be null. Returns 0 on failure; LastLibraryError() then says why.
+HMODULE LoadLibrary(const std::string& name, const void* callerAddress = nullptr);
+void* GetProcAddress(HMODULE module, const char* procName);
+bool FreeLibrary(HMODULE module);
+std::string LastLibraryError();
+// Folder of the module that contains the address, with the trailing delimiter.
+std::string ModuleFolderOf(const void* address);

@@ -1,0 +1,43 @@
+// Paths and the file-system tests the system needs. POSIX paths: '/' separates
+// folders and folders held in fields end with '/'. The Windows rules are kept in the
+// pure functions for a Windows build (TPathStyle::Windows) and tested on Linux too.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class TPathStyle { Posix, Windows };
+
+#ifdef _WIN32
+inline constexpr TPathStyle NativePathStyle = TPathStyle::Windows;
+inline constexpr char PathDelim = '\\';
+#else
+inline constexpr TPathStyle NativePathStyle = TPathStyle::Posix;
+inline constexpr char PathDelim = '/';
+#endif
+
+bool IsPathDelimiter(char c, TPathStyle style = NativePathStyle) noexcept;
+std::string IncludeTrailingPathDelimiter(std::string_view path, TPathStyle style = NativePathStyle);
+std::string ExcludeTrailingPathDelimiter(std::string_view path, TPathStyle style = NativePathStyle);
+// The folder part, with its trailing delimiter ("/a/b.txt" -> "/a/").
+std::string ExtractFilePath(std::string_view path, TPathStyle style = NativePathStyle);
+std::string ExtractFileName(std::string_view path, TPathStyle style = NativePathStyle);
+// Windows: a drive ("C:") or a network share ("\\\\server"); POSIX: a leading '/'.
+bool HasDrive(std::string_view path, TPathStyle style = NativePathStyle) noexcept;
+// True when a file name part would leave its folder: a delimiter of either style,
+// "..", or a NUL byte.
+bool NameLeavesFolder(std::string_view name) noexcept;
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+// Creates the folder and all missing parents; false when it cannot.
+bool ForceDirectories(const std::string& path);
+// Appends one line to a file with a single write, creating the file when missing, so
+// lines of concurrent writers never interleave. False on any failure.
+bool AppendLineToFile(const std::string& fileName, std::string_view line);
+// $TMPDIR, else "/tmp/", always ending in the delimiter.
+std::string GetTempPath();
+// The login name of the process's user (at most 31 characters), empty when unknown.
+std::string GetUserName();
+// Folder of the running executable, with the trailing delimiter.
+std::string ExecutableFolder();

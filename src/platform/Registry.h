@@ -1,0 +1,59 @@
+// A read-only registry held in a file in the registry export format.
+//
+// The file is $BALTROVE_REGISTRY, else /etc/baltrove/registry.reg. A missing file means
+// that no key can be opened. A malformed file raises ERegistryException naming the file
+// and line. Key and value names match without regard to case.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/SysUtils.h"
+
+enum class TRootKey { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS };
+
+// One value of the file: text, a 32-bit number (dword:) or raw bytes (hex: and hex(n):).
+struct TRegistryValue {
+  enum class TKind { String, DWord, Binary } Kind = TKind::String;
+  std::string Text;
+  uint32_t Number = 0;
+  std::vector<uint8_t> Bytes;
+};
+
+// The parsed contents of a registry file: full key path (root included, upper-cased
+// for lookup) to its values (value names upper-cased; "" is the default value "@").
+class TRegistryData {
+ public:
+  // Parses the export format; raises ERegistryException "<file>:<line>: <what>".
+  static TRegistryData Parse(const std::string& text, const std::string& fileName);
+  const std::map<std::string, TRegistryValue>* FindKey(const std::string& fullPath) const;
+
+ private:
+  std::map<std::string, std::map<std::string, TRegistryValue>> keys_;
+};
+
+// The file in use: BALTROVE_REGISTRY or the default; empty when there is none.
+std::string RegistryFileName();
+// Loads (and caches per file name and modification time) the registry file. Returns
+// null when the file does not exist; raises ERegistryException when it is malformed.
+std::shared_ptr<const TRegistryData> LoadRegistry();
+
+class TRegistry {
+ public:
+  TRegistry() = default;
+  TRootKey RootKey = TRootKey::HKEY_CURRENT_USER;
+  // Key path without the root, with backslashes ("Software\\ZVK\\Baltrove").
+  bool OpenKeyReadOnly(const std::string& key);
+  void CloseKey() noexcept;
+  bool ValueExists(const std::string& name) const;
+  // Missing value: empty text. A value of another type than text raises
+  // ERegistryException "Invalid data type for '<name>'".
+  std::string ReadString(const std::string& name) const;
+
+ private:
+  std::shared_ptr<const TRegistryData> data_;
+  const std::map<std::string, TRegistryValue>* values_ = nullptr;
+};
