@@ -9,14 +9,40 @@
 
 #include "platform/SysUtils.h"
 
+// Root of the platform's classes: a virtual destructor and the class name, so that
+// objects of any kind can be handed around and told apart ("Sender").
+class TObject {
+ public:
+  TObject() = default;
+  virtual ~TObject() = default;
+  // The class name as the platform reports it ("TQuery").
+  virtual const char* ClassName() const noexcept { return "TObject"; }
+
+ protected:
+  TObject(const TObject&) = default;
+  TObject& operator=(const TObject&) = default;
+};
+
+// Objects with published properties (fonts, string lists, components); the visual
+// component layer finds their properties by class name.
+class TPersistent : public TObject {
+ public:
+  const char* ClassName() const noexcept override { return "TPersistent"; }
+
+ protected:
+  TPersistent() = default;
+  TPersistent(const TPersistent&) = default;
+  TPersistent& operator=(const TPersistent&) = default;
+};
+
 // A list of texts, as the platform's TStringList: lines, name=value pairs, the whole
 // text joined with line breaks.
-class TStringList {
+class TStringList : public TPersistent {
  public:
   TStringList() = default;
-  virtual ~TStringList() = default;
   TStringList(const TStringList&) = default;
   TStringList& operator=(const TStringList&) = default;
+  const char* ClassName() const noexcept override { return "TStringList"; }
 
   int Count() const noexcept { return static_cast<int>(lines_.size()); }
   const std::string& operator[](int index) const;  // EStringListError when out of range
@@ -67,7 +93,7 @@ using TComponentState = uint16_t;
 // list of owned components in creation order. Owned components are freed by the
 // owner's destructor (last created first); freeing a component removes it from its
 // owner's list.
-class TComponent {
+class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* owner);
   virtual ~TComponent();
@@ -82,8 +108,7 @@ class TComponent {
   TComponent* FindComponent(std::string_view name) const;  // without regard to case
   TComponentState ComponentState() const noexcept { return state_; }
   bool Destroying() const noexcept { return (state_ & csDestroying) != 0; }
-  // The class name as the platform reports it ("TQuery").
-  virtual const char* ClassName() const noexcept { return "TComponent"; }
+  const char* ClassName() const noexcept override { return "TComponent"; }
 
  protected:
   void SetComponentState(TComponentState state) noexcept { state_ = state; }
