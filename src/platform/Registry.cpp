@@ -1,0 +1,383 @@
+#include "platform/Registry.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "platform/FileContent.h"
+
+namespace {
+
+constexpr std::string_view DefaultRegistryFile = "/etc/baltrove/registry.reg";
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeBom = "\xFF\xFE";
+
+class TParseError {
+ public:
+  explicit TParseError(std::string what) : What(std::move(what)) {}
+  std::string What;
+};
+
+void AppendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The registry editor saves its exports as UTF-16; such a file is read as UTF-8 text.
+std::string Utf16LeToUtf8(std::string_view bytes) {
+  std::string out;
+  auto unit = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+  };
+  size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    uint32_t code = unit(i);
+    if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size()) {
+      uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      } else {
+        code = 0xFFFD;
+      }
+    } else if (code >= 0xD800 && code < 0xE000) {
+      code = 0xFFFD;
+    }
+    AppendUtf8(out, code);
+  }
+  if (i < bytes.size()) AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
+std::optional<std::string> RootName(std::string_view upperRoot) {
+  for (std::string_view root : {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT", "HKEY_USERS"}) {
+    if (upperRoot == root) return std::string(root);
+  }
+  return std::nullopt;
+}
+
+const char* RootName(TRootKey root) {
+  switch (root) {
+    case TRootKey::HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
+    case TRootKey::HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
+    case TRootKey::HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
+    case TRootKey::HKEY_USERS: return "HKEY_USERS";
+  }
+  return "";
+}
+
+// Drops empty path parts, so "A\\B\\" and "A\\\\B" name the same key as "A\\B".
+std::string NormalizeKeyPath(std::string_view path) {
+  std::string result;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string part = Trim(path.substr(start, end - start));
+    if (!part.empty()) {
+      if (!result.empty()) result += '\\';
+      result += UpperCase(part);
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+int HexDigit(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void SkipBlanks(std::string_view text, size_t& pos) {
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+}
+
+// A quoted text starting at pos (on the opening quote); pos ends after the closing one.
+std::string ReadQuoted(std::string_view text, size_t& pos) {
+  std::string result;
+  ++pos;
+  while (pos < text.size()) {
+    char c = text[pos++];
+    if (c == '"') return result;
+    if (c == '\\') {
+      if (pos >= text.size()) break;
+      char escaped = text[pos++];
+      if (escaped != '\\' && escaped != '"') {
+        throw TParseError(fmt::format("unknown escape '\\{}' in a quoted text (write \\\\ for a backslash)", escaped));
+      }
+      result += escaped;
+    } else {
+      result += c;
+    }
+  }
+  throw TParseError("missing closing quote");
+}
+
+void ExpectLineEnd(std::string_view text, size_t pos) {
+  SkipBlanks(text, pos);
+  if (pos < text.size()) throw TParseError(fmt::format("unexpected text after the value: '{}'", text.substr(pos)));
+}
+
+uint32_t ParseDWord(std::string_view digits) {
+  std::string_view trimmed = digits;
+  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.remove_suffix(1);
+  if (trimmed.empty() || trimmed.size() > 8) throw TParseError("dword: needs 1 to 8 hexadecimal digits");
+  uint32_t value = 0;
+  for (char c : trimmed) {
+    int digit = HexDigit(c);
+    if (digit < 0) throw TParseError(fmt::format("dword: '{}' is not hexadecimal", trimmed));
+    value = value << 4 | static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
+std::vector<uint8_t> ParseHexBytes(std::string_view list) {
+  std::vector<uint8_t> bytes;
+  size_t pos = 0;
+  SkipBlanks(list, pos);
+  while (pos < list.size()) {
+    if (pos + 1 >= list.size() || HexDigit(list[pos]) < 0 || HexDigit(list[pos + 1]) < 0) {
+      throw TParseError(fmt::format("hex: bytes are two hexadecimal digits separated by commas, not '{}'",
+                                    list.substr(pos)));
+    }
+    bytes.push_back(static_cast<uint8_t>(HexDigit(list[pos]) << 4 | HexDigit(list[pos + 1])));
+    pos += 2;
+    SkipBlanks(list, pos);
+    if (pos < list.size()) {
+      if (list[pos] != ',') throw TParseError("hex: bytes must be separated by commas");
+      ++pos;
+      SkipBlanks(list, pos);
+    }
+  }
+  return bytes;
+}
+
+TRegistryValue ParseData(std::string_view data) {
+  TRegistryValue value;
+  size_t pos = 0;
+  if (data.starts_with("\"")) {
+    value.Kind = TRegistryValue::TKind::String;
+    value.Text = ReadQuoted(data, pos);
+    ExpectLineEnd(data, pos);
+  } else if (data.starts_with("dword:")) {
+    value.Kind = TRegistryValue::TKind::DWord;
+    value.Number = ParseDWord(data.substr(6));
+  } else if (data.starts_with("hex:")) {
+    value.Kind = TRegistryValue::TKind::Binary;
+    value.Bytes = ParseHexBytes(data.substr(4));
+  } else if (data.starts_with("hex(")) {
+    auto close = data.find("):");
+    if (close == std::string_view::npos || close == 4) throw TParseError("hex(n): needs a type number and '):'");
+    for (char c : data.substr(4, close - 4)) {
+      if (HexDigit(c) < 0) throw TParseError("hex(n): the type number must be hexadecimal");
+    }
+    value.Kind = TRegistryValue::TKind::Binary;
+    value.Bytes = ParseHexBytes(data.substr(close + 2));
+  } else if (data == "-") {
+    throw TParseError("deleting values is not supported in this file");
+  } else {
+    throw TParseError(fmt::format("unrecognised value data '{}'", data));
+  }
+  return value;
+}
+
+bool IsHeader(std::string_view line) {
+  return line == "Windows Registry Editor Version 5.00" || line == "REGEDIT4";
+}
+
+// Splits into physical lines (CR LF, LF or CR).
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      lines.push_back(text);
+      break;
+    }
+    lines.push_back(text.substr(0, end));
+    size_t next = end + 1;
+    if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+    text.remove_prefix(next);
+  }
+  return lines;
+}
+
+struct TFileStamp {
+  int64_t Seconds = 0;
+  int64_t Nanoseconds = 0;
+  int64_t Size = 0;
+  uint64_t Inode = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+struct TCacheEntry {
+  TFileStamp Stamp;
+  std::shared_ptr<const TRegistryData> Data;
+};
+
+std::string ReadRegistryFile(const std::string& fileName) {
+  std::string text;
+  if (int code = ReadFileContent(fileName, text); code != 0) {
+    throw ERegistryException(fmt::format("{}: cannot read the registry file: {}", fileName, std::strerror(code)));
+  }
+  return text;
+}
+
+}  // namespace
+
+TRegistryData TRegistryData::Parse(const std::string& input, const std::string& fileName) {
+  std::string decoded;
+  std::string_view text(input);
+  if (text.starts_with(Utf16LeBom)) {
+    decoded = Utf16LeToUtf8(text.substr(Utf16LeBom.size()));
+    text = decoded;
+  } else if (text.starts_with(Utf8Bom)) {
+    text.remove_prefix(Utf8Bom.size());
+  }
+
+  TRegistryData data;
+  auto lines = SplitLines(text);
+  auto fail = [&](size_t lineNumber, const std::string& what) {
+    throw ERegistryException(fmt::format("{}:{}: {}", fileName, lineNumber, what));
+  };
+  if (lines.empty() || !IsHeader(TrimRight(lines[0]))) {
+    fail(1, "not a registry file: the first line must be \"Windows Registry Editor Version 5.00\" or \"REGEDIT4\"");
+  }
+  std::map<std::string, TRegistryValue>* currentKey = nullptr;
+  for (size_t index = 1; index < lines.size(); ++index) {
+    const size_t lineNumber = index + 1;
+    std::string line = Trim(lines[index]);
+    if (line.empty() || line.front() == ';') continue;
+    try {
+      if (line.front() == '[') {
+        if (line.back() != ']') throw TParseError("a key line must end with ']'");
+        std::string_view path = std::string_view(line).substr(1, line.size() - 2);
+        if (path.starts_with("-")) throw TParseError("deleting keys is not supported in this file");
+        std::string full = NormalizeKeyPath(path);
+        auto rootEnd = full.find('\\');
+        auto root = RootName(std::string_view(full).substr(0, rootEnd));
+        if (!root) {
+          throw TParseError(fmt::format(
+              "unknown root key in [{}] (use HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS)",
+              path));
+        }
+        // Every parent of a key exists too, as in a real registry.
+        for (size_t cut = full.find('\\'); cut != std::string::npos; cut = full.find('\\', cut + 1)) {
+          data.keys_[full.substr(0, cut)];
+        }
+        currentKey = &data.keys_[full];
+        continue;
+      }
+      // A value may go on over several lines, each but the last ending in a backslash.
+      while (!line.empty() && line.back() == '\\' && index + 1 < lines.size()) {
+        line.pop_back();
+        line += Trim(lines[++index]);
+      }
+      if (!currentKey) throw TParseError("a value before the first [key] line");
+      size_t pos = 0;
+      std::string name;
+      if (line.front() == '@') {
+        pos = 1;
+      } else if (line.front() == '"') {
+        name = ReadQuoted(line, pos);
+        if (name.empty()) throw TParseError("an empty value name (use @ for the default value)");
+      } else {
+        throw TParseError(fmt::format("expected a \"name\"=value line, not '{}'", line));
+      }
+      SkipBlanks(line, pos);
+      if (pos >= line.size() || line[pos] != '=') throw TParseError("expected '=' after the value name");
+      ++pos;
+      SkipBlanks(line, pos);
+      (*currentKey)[UpperCase(name)] = ParseData(std::string_view(line).substr(pos));
+    } catch (const TParseError& error) {
+      fail(lineNumber, error.What);
+    }
+  }
+  return data;
+}
+
+const std::map<std::string, TRegistryValue>* TRegistryData::FindKey(const std::string& fullPath) const {
+  auto found = keys_.find(NormalizeKeyPath(fullPath));
+  return found == keys_.end() ? nullptr : &found->second;
+}
+
+std::string RegistryFileName() {
+  const char* named = std::getenv("BALTROVE_REGISTRY");
+  if (named && *named) return named;
+  struct stat info {};
+  if (::stat(std::string(DefaultRegistryFile).c_str(), &info) == 0) return std::string(DefaultRegistryFile);
+  return {};
+}
+
+std::shared_ptr<const TRegistryData> LoadRegistry() {
+  static std::mutex cacheLock;
+  static std::map<std::string, TCacheEntry> cache;
+
+  std::string fileName = RegistryFileName();
+  if (fileName.empty()) return nullptr;
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return nullptr;
+    throw ERegistryException(fmt::format("{}: cannot read the registry file: {}", fileName, std::strerror(errno)));
+  }
+  TFileStamp stamp{info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size, info.st_ino};
+  std::lock_guard<std::mutex> guard(cacheLock);
+  auto found = cache.find(fileName);
+  if (found != cache.end() && found->second.Stamp == stamp) return found->second.Data;
+  auto data = std::make_shared<const TRegistryData>(TRegistryData::Parse(ReadRegistryFile(fileName), fileName));
+  cache[fileName] = TCacheEntry{stamp, data};
+  return data;
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string& key) {
+  CloseKey();
+  auto data = LoadRegistry();
+  if (!data) return false;
+  const auto* values = data->FindKey(std::string(RootName(RootKey)) + "\\" + key);
+  if (!values) return false;
+  data_ = std::move(data);
+  values_ = values;
+  return true;
+}
+
+void TRegistry::CloseKey() noexcept {
+  values_ = nullptr;
+  data_.reset();
+}
+
+bool TRegistry::ValueExists(const std::string& name) const {
+  return values_ && values_->count(UpperCase(name)) != 0;
+}
+
+std::string TRegistry::ReadString(const std::string& name) const {
+  if (!values_) return {};
+  auto found = values_->find(UpperCase(name));
+  if (found == values_->end()) return {};
+  if (found->second.Kind != TRegistryValue::TKind::String) {
+    throw ERegistryException(fmt::format("Invalid data type for '{}'", name));
+  }
+  return found->second.Text;
+}
