@@ -1,0 +1,124 @@
+// The baltrove-password tool, run as a separate program with a file as its input.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "config/BaltroveUtil.h"
+#include "config/ConfigFixtures.h"
+
+using namespace config_test;
+
+namespace {
+
+struct TRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ToolFile() {
+  const char* bin = std::getenv("BALTROVE_BIN_DIR");
+  return std::string(bin ? bin : ".") + "/baltrove-password";
+}
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class PasswordTool : public ::testing::Test {
+ protected:
+  TTempFolder root;
+  // Reports, if any were written, would land here.
+  TRegistryFile registry{root.Path(), TRegistryFile::Text({{"ClientPath", Str(root.Path())}})};
+
+  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(ToolFile())) << ToolFile(); }
+
+  TRun Run(const std::string& input, const std::string& arguments = "") {
+    const std::string in = root.Path() + "/in", out = root.Path() + "/out", err = root.Path() + "/err";
+    WriteFile(in, input);
+    const std::string command = ShellQuoted(ToolFile()) + " " + arguments + " <" + ShellQuoted(in) + " >" +
+                                ShellQuoted(out) + " 2>" + ShellQuoted(err);
+    const int status = std::system(command.c_str());
+    TRun run;
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadFile(out);
+    run.Err = ReadFile(err);
+    return run;
+  }
+};
+
+}  // namespace
+
+TEST_F(PasswordTool, PrintsStoredForm) {
+  const TRun run = Run("abc\n");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, "B0986C\n");
+}
+
+TEST_F(PasswordTool, TakesLastLineWithoutBreakAndDropsCarriageReturn) {
+  EXPECT_EQ(Run("abc").Out, "B0986C\n");
+  EXPECT_EQ(Run("abc\r\nsecond line\n").Out, "B0986C\n");
+}
+
+TEST_F(PasswordTool, KeepsBlanksOfThePassword) {
+  std::string stored;
+  EncodePassword(" a b ", stored);
+  EXPECT_EQ(Run(" a b \n").Out, stored + "\n");
+}
+
+TEST_F(PasswordTool, EmptyLineIsTheEmptyPassword) {
+  std::string stored;
+  EncodePassword("", stored);
+  const TRun run = Run("\n");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, stored + "\n");
+}
+
+TEST_F(PasswordTool, NoInputIsAnError) {
+  const TRun run = Run("");
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find("no password"), std::string::npos);
+}
+
+TEST_F(PasswordTool, RefusesPasswordOnCommandLine) {
+  const TRun run = Run("", "abc");
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+}
+
+struct TDecodeCase {
+  std::string Input;
+  int ExitCode;
+  std::string Out;
+};
+
+class PasswordToolDecode : public PasswordTool, public ::testing::WithParamInterface<TDecodeCase> {};
+
+TEST_P(PasswordToolDecode, SaysOnlyWhetherItDecodes) {
+  const TRun run = Run(GetParam().Input, "--decode");
+  EXPECT_EQ(run.ExitCode, GetParam().ExitCode);
+  EXPECT_EQ(run.Out, GetParam().Out);
+  EXPECT_EQ(run.Err.find("abc"), std::string::npos);
+  // Checking a stored form leaves no report behind.
+  EXPECT_FALSE(std::filesystem::exists(root.Path() + "/Log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BaltrovePassword, PasswordToolDecode,
+                         ::testing::Values(TDecodeCase{"B0986C\n", 0, "valid stored password\n"},
+                                           TDecodeCase{"  b0986c  \n", 0, "valid stored password\n"},
+                                           TDecodeCase{"B0986C7\n", 0, "valid stored password\n"},
+                                           TDecodeCase{"B0986G\n", 1, "not a valid stored password\n"},
+                                           TDecodeCase{"B0 86C\n", 1, "not a valid stored password\n"},
+                                           TDecodeCase{"xyz\n", 1, "not a valid stored password\n"}));
+
+TEST_F(PasswordTool, OddLengthIsNoted) {
+  const TRun run = Run("B0986C7\n", "--decode");
+  EXPECT_NE(run.Err.find("odd length"), std::string::npos);
+}

@@ -1,0 +1,134 @@
+// baltrove-password: the stored form of a database password, for the server profile's
+// "XXXXXX" and "TempPassword" keys.
+//
+//   baltrove-password            reads a password from standard input, prints its stored form
+//   baltrove-password --decode   reads a stored form from standard input and says only
+//                                whether it decodes (exit 0) or not (exit 1)
+//
+// Secrets never come from the command line, where other users can see them; on a
+// terminal they are typed without echo. A decoded password is never printed.
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "config/BaltroveUtil.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+constexpr int ExitValid = 0;
+constexpr int ExitNotValid = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitFailure = 3;
+
+// The terminal settings to restore, also from a signal that ends the program mid-entry.
+struct termios savedTerminal;
+volatile sig_atomic_t echoIsOff = 0;
+
+void RestoreEcho() noexcept {
+  if (echoIsOff) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    echoIsOff = 0;
+  }
+}
+
+void RestoreEchoAndDie(int signalNumber) {
+  RestoreEcho();
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+// Turns the terminal's echo off while a secret is typed.
+class TEchoOff {
+ public:
+  TEchoOff() {
+    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signalNumber, RestoreEchoAndDie);
+    struct termios silent = savedTerminal;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    silent.c_lflag |= ECHONL;
+    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent) == 0) echoIsOff = 1;
+  }
+  ~TEchoOff() { RestoreEcho(); }
+  TEchoOff(const TEchoOff&) = delete;
+  TEchoOff& operator=(const TEchoOff&) = delete;
+};
+
+void Wipe(std::string& secret) noexcept {
+  volatile char* bytes = secret.data();
+  for (size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
+  secret.clear();
+}
+
+// One line from standard input without its line break; false when there is none.
+bool ReadSecretLine(const char* prompt, std::string& line) {
+  if (::isatty(STDIN_FILENO)) std::cerr << prompt << std::flush;
+  TEchoOff echoOff;
+  if (!std::getline(std::cin, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+int Encode() {
+  std::string password;
+  if (!ReadSecretLine("Password: ", password)) {
+    std::cerr << "baltrove-password: no password on standard input (an empty line stands for the empty password)\n";
+    return ExitUsage;
+  }
+  std::string stored;
+  EncodePassword(password, stored);
+  Wipe(password);
+  std::cout << stored << '\n';
+  return ExitValid;
+}
+
+int CheckStoredForm() {
+  std::string line;
+  if (!ReadSecretLine("Stored password: ", line)) {
+    std::cerr << "baltrove-password: no stored password on standard input\n";
+    return ExitUsage;
+  }
+  // The profile drops blanks around a value, so they do not count here either.
+  std::string stored = Trim(line);
+  Wipe(line);
+  std::string plain;
+  const bool valid = TryDecodePassword(stored, plain);
+  Wipe(plain);
+  if (valid && stored.size() % 2 != 0) std::cerr << "note: odd length, the last digit is ignored\n";
+  Wipe(stored);
+  std::cout << (valid ? "valid stored password" : "not a valid stored password") << '\n';
+  return valid ? ExitValid : ExitNotValid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Writes a database password in the form the server profile stores it (keys XXXXXX and\n"
+      "TempPassword of section [DBE Setting]). The password is read from standard input,\n"
+      "without echo on a terminal. The stored form is an obfuscation, not encryption:\n"
+      "keep the profile readable by its owner only.",
+      "baltrove-password"};
+  bool decode = false;
+  app.add_flag("--decode", decode,
+               "Read a stored form from standard input and say only whether it decodes "
+               "(exit 0 valid, 1 not valid)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : ExitUsage;
+  }
+  try {
+    return decode ? CheckStoredForm() : Encode();
+  } catch (const std::exception& e) {
+    RestoreEcho();
+    std::cerr << "baltrove-password: " << e.what() << '\n';
+    return ExitFailure;
+  }
+}
