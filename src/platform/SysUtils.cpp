@@ -94,4 +94,6 @@ int StrToIntDef(std::string_view s, int defaultValue) {
   return ParseInteger(s, result) ? result : defaultValue;
 }
 
+bool TryStrToInt(std::string_view s, int& value) { return ParseInteger(s, value); }
+
 std::string IntToStr(int64_t value) { return std::to_string(value); }

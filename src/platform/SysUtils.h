@@ -26,6 +26,8 @@ BALTROVE_EXCEPTION(EConvertError, Exception);
 BALTROVE_EXCEPTION(EVariantError, Exception);
 BALTROVE_EXCEPTION(EVariantBadIndexError, EVariantError);
 BALTROVE_EXCEPTION(EVariantTypeCastError, EVariantError);
+BALTROVE_EXCEPTION(EVariantOverflowError, EVariantError);
+BALTROVE_EXCEPTION(EVariantInvalidOpError, EVariantError);
 BALTROVE_EXCEPTION(ERegistryException, Exception);
 BALTROVE_EXCEPTION(EStringListError, Exception);
 BALTROVE_EXCEPTION(EOleError, Exception);
@@ -66,4 +68,5 @@ bool SameText(std::string_view a, std::string_view b);
 // Whole decimal number, or EConvertError "'x' is not a valid integer value".
 int StrToInt(std::string_view s);
 int StrToIntDef(std::string_view s, int defaultValue);
+bool TryStrToInt(std::string_view s, int& value);
 std::string IntToStr(int64_t value);
