@@ -21,3 +21,5 @@ unsigned TerminalCodePage();
 // A built-in text written in UTF-8 in the sources, as GB (936) bytes at run time.
 // The conversion is made once per literal and cached.
 const std::string& GB(const char* utf8);
+// The same for u8"..." literals (char8_t in C++20).
+inline const std::string& GB(const char8_t* utf8) { return GB(reinterpret_cast<const char*>(utf8)); }
