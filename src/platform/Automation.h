@@ -12,6 +12,7 @@
 // crosses the boundary by value.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ using TCreateAutomationObject = IAutomationObject* (*)(const char* progId);
 // a plugin that cannot be loaded or lacks the factory raises EOleSysError naming it, a
 // factory returning null raises EOleSysError. The plugin stays loaded for the process.
 TVariant CreateOleObject(const std::string& progId);
+
+// Takes over the caller's reference of an object (a factory's result): the pointer
+// Releases it when the last copy goes. Null gives null.
+std::shared_ptr<IAutomationObject> AdoptAutomationObject(IAutomationObject* object);
 
 // Convenience base for plugin objects: a reference count that deletes at zero.
 class TAutomationObject : public IAutomationObject {
