@@ -97,9 +97,17 @@ class TDatabase : public TComponent {
   friend class TQuery;
   void Attach(TQuery* query);
   void Detach(TQuery* query) noexcept;
+  // Queries holding statements of the connection; they drop them when it closes.
+  void AddClient(TQuery* query);
+  void RemoveClient(TQuery* query) noexcept;
+  void ReleaseClients() noexcept;
+  const TStringList& CurrentAliasParams(TStringList& buffer) const;
 
   std::unique_ptr<TDriverConnection> connection_;
   std::vector<TQuery*> dataSets_;
+  std::vector<TQuery*> clients_;
+  TStringList aliasParams_;  // the alias's section as it was at connect
+  std::string dialect_;
   bool inTransaction_ = false;
 };
 
@@ -199,12 +207,19 @@ class TQuery : public TComponent {
   void ParseParams();
   void BindParams();
   void LoadFields();
+  void RequireActive() const;
+  TDriverStatement& ActiveStatement() const;
+  // Drops the statements for good: the SQL changed or the connection closes.
+  void ReleaseStatements() noexcept;
 
   std::vector<TParam> params_;
   bool paramsParsed_ = false;
   std::string sqlForDriver_;
   std::unique_ptr<TDriverStatement> statement_;
-  TDatabase* database_ = nullptr;
+  // Kept by UnPrepare: preparing the same SQL on the same connection again takes it
+  // back instead of asking the engine to compile the statement once more.
+  std::unique_ptr<TDriverStatement> spareStatement_;
+  TDatabase* database_ = nullptr;  // the database whose connection holds the statements
   std::vector<std::unique_ptr<TField>> fields_;
   bool active_ = false;
   bool eof_ = true;

@@ -23,6 +23,7 @@ struct TConnectSettings {
   std::string Password;     // reaches the driver only; never put into a message
   std::string DatabaseName;
   std::string Dialect;      // "MSSQL" (default) or "ORACLE"
+  std::string AliasFileName;  // relative folders of the alias are read from its folder
 };
 
 class TDriverStatement {

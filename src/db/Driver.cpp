@@ -1,0 +1,14 @@
+#include "db/Driver.h"
+
+#include <fmt/format.h>
+
+#include "platform/SysUtils.h"
+
+std::unique_ptr<TDriverConnection> ConnectDriver(const TConnectSettings& settings) {
+  std::string driver = UpperCase(Trim(settings.AliasParams.Values("DRIVER")));
+  if (driver.empty() || driver == "SQLITE") return ConnectSQLite(settings);
+  if (driver == "ODBC") return ConnectODBC(settings);
+  throw EDBEngineError(DBIERR::UnknownDriver,
+                       fmt::format("Unknown driver '{}' for alias '{}'",
+                                   Trim(settings.AliasParams.Values("DRIVER")), settings.AliasName));
+}

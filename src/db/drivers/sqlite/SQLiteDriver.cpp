@@ -1,0 +1,872 @@
+#include "db/drivers/sqlite/SQLiteDriver.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "db/Driver.h"
+#include "db/SqlText.h"
+#include "platform/DateUtils.h"
+#include "platform/SysUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int BusyTimeoutMs = 10000;
+constexpr size_t MaxIdleReaders = 4;
+
+// ---------------------------------------------------------------------------------
+// Dialect translation
+
+struct TPiece {
+  TSqlTokenKind Kind;
+  std::string Text;
+};
+
+bool SameWord(std::string_view a, std::string_view b) { return SameText(a, b); }
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words) {
+    if (SameWord(word, w)) return true;
+  }
+  return false;
+}
+
+// The plain SQL Server types convert() is used with, as SQLite's type names.
+std::string SQLiteTypeFor(std::string_view mssqlType) {
+  if (IsOneOf(mssqlType, {"int", "integer", "smallint", "tinyint", "bigint", "bit"})) return "INTEGER";
+  if (IsOneOf(mssqlType, {"varchar", "char", "nvarchar", "nchar", "text", "ntext"})) return "TEXT";
+  if (IsOneOf(mssqlType, {"float", "real"})) return "REAL";
+  if (IsOneOf(mssqlType, {"numeric", "decimal", "money", "smallmoney"})) return "NUMERIC";
+  return "";
+}
+
+class TTranslator {
+ public:
+  TTranslator(std::string_view sql, const TQualifierResolver& resolve) : resolve_(resolve) {
+    for (const TSqlToken& token : TokenizeSQL(sql)) pieces_.push_back({token.Kind, std::string(token.Text)});
+  }
+
+  std::string Translate(TSqlDialect dialect) {
+    if (dialect == TSqlDialect::MSSQL) {
+      RewriteDoubleQuotedTexts();
+      RewriteVersion();
+      RewriteMssqlQualifiers();
+      RewriteConvert();
+      RewriteSelectItemNames();
+    } else {
+      RewriteOracleQualifiers();
+    }
+    std::string result;
+    for (const TPiece& piece : pieces_) result += piece.Text;
+    return result;
+  }
+
+ private:
+  size_t End() const noexcept { return pieces_.size(); }
+  bool IsSignificant(size_t i) const noexcept {
+    return pieces_[i].Kind != TSqlTokenKind::Space && pieces_[i].Kind != TSqlTokenKind::Comment;
+  }
+  size_t NextSig(size_t i) const noexcept {
+    for (++i; i < End(); ++i) {
+      if (IsSignificant(i)) return i;
+    }
+    return End();
+  }
+  size_t PrevSig(size_t i) const noexcept {
+    while (i > 0) {
+      --i;
+      if (IsSignificant(i)) return i;
+    }
+    return End();
+  }
+  bool IsKind(size_t i, TSqlTokenKind kind) const noexcept { return i < End() && pieces_[i].Kind == kind; }
+  bool IsWord(size_t i, std::string_view word) const {
+    return IsKind(i, TSqlTokenKind::Word) && SameWord(pieces_[i].Text, word);
+  }
+  bool IsSymbol(size_t i, std::string_view symbol) const {
+    return IsKind(i, TSqlTokenKind::Symbol) && pieces_[i].Text == symbol;
+  }
+  bool IsName(size_t i) const noexcept {
+    return IsKind(i, TSqlTokenKind::Word) || IsKind(i, TSqlTokenKind::Bracketed) ||
+           IsKind(i, TSqlTokenKind::QuotedText);
+  }
+  std::string NameText(size_t i) const {
+    return IsKind(i, TSqlTokenKind::Word) ? pieces_[i].Text : UnquoteLiteral(pieces_[i].Text);
+  }
+  void Erase(size_t i) { pieces_[i] = {TSqlTokenKind::Space, ""}; }
+  // The ')' that closes the '(' at `open`, or End().
+  size_t MatchingClose(size_t open) const {
+    int depth = 0;
+    for (size_t i = open; i < End(); ++i) {
+      if (IsSymbol(i, "(")) ++depth;
+      if (IsSymbol(i, ")") && --depth == 0) return i;
+    }
+    return End();
+  }
+
+  // SQL Server with quoted identifiers off: "..." is a text.
+  void RewriteDoubleQuotedTexts() {
+    for (TPiece& piece : pieces_) {
+      if (piece.Kind != TSqlTokenKind::QuotedText || !IsClosedLiteral(piece.Text)) continue;
+      std::string text = "'";
+      for (char c : UnquoteLiteral(piece.Text)) {
+        text += c;
+        if (c == '\'') text += '\'';
+      }
+      piece = {TSqlTokenKind::String, text + "'"};
+    }
+  }
+
+  void RewriteVersion() {
+    for (TPiece& piece : pieces_) {
+      if (piece.Kind == TSqlTokenKind::Word && SameWord(piece.Text, "@@version")) {
+        piece.Text = "('SQLite ' || sqlite_version())";
+      }
+    }
+  }
+
+  // X..T: the database X, default owner, table T.
+  void RewriteMssqlQualifiers() {
+    for (size_t i = 0; i + 3 < End(); ++i) {
+      bool qualifier = (IsKind(i, TSqlTokenKind::Word) || IsKind(i, TSqlTokenKind::Bracketed)) &&
+                       IsSymbol(i + 1, ".") && IsSymbol(i + 2, ".") && IsName(i + 3) &&
+                       !(i > 0 && IsSymbol(i - 1, "."));
+      if (!qualifier) continue;
+      pieces_[i] = {TSqlTokenKind::Word, resolve_(NameText(i), true)};
+      Erase(i + 1);
+    }
+  }
+
+  // X.T: an owner (a database of its own here) unless X is a table or alias of the
+  // statement.
+  void RewriteOracleQualifiers() {
+    std::set<std::string> tables = TablesAndAliases();
+    for (size_t i = 0; i + 2 < End(); ++i) {
+      bool qualified = IsKind(i, TSqlTokenKind::Word) && IsSymbol(i + 1, ".") && IsName(i + 2) &&
+                       !(i > 0 && IsSymbol(i - 1, "."));
+      if (!qualified || tables.count(UpperCase(pieces_[i].Text)) != 0) continue;
+      std::string schema = resolve_(pieces_[i].Text, false);
+      if (!schema.empty()) pieces_[i].Text = schema;
+    }
+  }
+
+  std::set<std::string> TablesAndAliases() const {
+    static const std::initializer_list<std::string_view> notAliases = {
+        "WHERE", "SET",   "ON",     "USING",  "JOIN",  "INNER",     "LEFT",  "RIGHT",
+        "FULL",  "OUTER", "CROSS",  "NATURAL", "GROUP", "ORDER",    "HAVING", "UNION",
+        "EXCEPT", "INTERSECT", "MINUS", "VALUES", "SELECT", "LIMIT", "WINDOW", "DEFAULT",
+        "CONNECT", "START", "FOR", "WITH", "RETURNING", "AS"};
+    std::set<std::string> names;
+    for (size_t i = 0; i < End(); i = NextSig(i)) {
+      if (!IsKind(i, TSqlTokenKind::Word) || !IsOneOf(pieces_[i].Text, {"FROM", "JOIN", "UPDATE", "INTO"})) continue;
+      bool list = IsWord(i, "FROM");
+      size_t j = NextSig(i);
+      while (j < End()) {
+        if (IsSymbol(j, "(")) {
+          j = NextSig(MatchingClose(j));
+        } else if (IsName(j)) {
+          size_t last = j;
+          while (IsSymbol(NextSig(last), ".") && IsName(NextSig(NextSig(last)))) last = NextSig(NextSig(last));
+          names.insert(UpperCase(NameText(last)));
+          j = NextSig(last);
+        } else {
+          break;
+        }
+        if (IsWord(j, "AS")) j = NextSig(j);
+        if (IsName(j) && !(IsKind(j, TSqlTokenKind::Word) && IsOneOf(pieces_[j].Text, notAliases))) {
+          names.insert(UpperCase(NameText(j)));
+          j = NextSig(j);
+        }
+        if (!list || !IsSymbol(j, ",")) break;
+        j = NextSig(j);
+      }
+    }
+    return names;
+  }
+
+  // convert(type, expression) -> CAST(expression AS type); a style argument has no
+  // SQLite form, so such a call is left for the engine to reject.
+  void RewriteConvert() {
+    for (size_t i = 0; i < End(); ++i) {
+      if (!IsWord(i, "convert")) continue;
+      size_t open = NextSig(i);
+      size_t type = NextSig(open);
+      if (!IsSymbol(open, "(") || !IsKind(type, TSqlTokenKind::Word)) continue;
+      std::string sqliteType = SQLiteTypeFor(pieces_[type].Text);
+      size_t comma = NextSig(type);
+      if (IsSymbol(comma, "(")) comma = NextSig(MatchingClose(comma));
+      size_t close = MatchingClose(open);
+      if (sqliteType.empty() || !IsSymbol(comma, ",") || close == End() || HasTopLevelComma(comma, close)) continue;
+      pieces_[i].Text = "CAST";
+      for (size_t k = type; k <= comma; ++k) Erase(k);
+      pieces_[close].Text = " AS " + sqliteType + ")";
+    }
+  }
+
+  bool HasTopLevelComma(size_t from, size_t close) const {
+    int depth = 0;
+    for (size_t k = NextSig(from); k < close; k = NextSig(k)) {
+      if (IsSymbol(k, "(")) ++depth;
+      if (IsSymbol(k, ")")) --depth;
+      if (depth == 0 && IsSymbol(k, ",")) return true;
+    }
+    return false;
+  }
+
+  // SELECT name=expression, ... -> SELECT expression AS name, ...
+  void RewriteSelectItemNames() {
+    for (size_t i = 0; i < End(); ++i) {
+      if (!IsWord(i, "SELECT")) continue;
+      size_t item = NextSig(i);
+      if (IsWord(item, "DISTINCT") || IsWord(item, "ALL")) item = NextSig(item);
+      if (IsWord(item, "TOP")) {
+        item = NextSig(item);
+        if (IsSymbol(item, "(")) item = MatchingClose(item);
+        item = NextSig(item);
+      }
+      while (item < End()) {
+        size_t itemEnd = SelectItemEnd(item);
+        NameSelectItem(item, itemEnd);
+        if (!IsSymbol(itemEnd, ",")) break;
+        item = NextSig(itemEnd);
+      }
+    }
+  }
+
+  size_t SelectItemEnd(size_t item) const {
+    int depth = 0;
+    for (size_t k = item; k < End(); k = NextSig(k)) {
+      if (IsSymbol(k, "(")) ++depth;
+      if (IsSymbol(k, ")") && depth-- == 0) return k;
+      if (depth != 0) continue;
+      if (IsSymbol(k, ",") || IsSymbol(k, ";")) return k;
+      if (IsKind(k, TSqlTokenKind::Word) &&
+          IsOneOf(pieces_[k].Text, {"FROM", "INTO", "WHERE", "GROUP", "ORDER", "HAVING", "UNION",
+                                    "EXCEPT", "INTERSECT", "LIMIT"})) {
+        return k;
+      }
+    }
+    return End();
+  }
+
+  void NameSelectItem(size_t item, size_t itemEnd) {
+    bool named = IsKind(item, TSqlTokenKind::Word) || IsKind(item, TSqlTokenKind::Bracketed) ||
+                 IsKind(item, TSqlTokenKind::String);
+    size_t equals = NextSig(item);
+    if (!named || !IsSymbol(equals, "=") || NextSig(equals) >= itemEnd) return;
+    size_t last = PrevSig(itemEnd);
+    pieces_[last].Text += " AS " + pieces_[item].Text;
+    Erase(item);
+    Erase(equals);
+  }
+
+  const TQualifierResolver& resolve_;
+  std::vector<TPiece> pieces_;
+};
+
+// ---------------------------------------------------------------------------------
+// Handles and errors
+
+struct TDatabaseCloser {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+using TDatabaseHandle = std::unique_ptr<sqlite3, TDatabaseCloser>;
+
+struct TStatementFinalizer {
+  void operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+};
+using TStatementHandle = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
+
+// Every engine result code maps to the group the callers tell apart.
+uint16_t GroupCode(int rc) noexcept {
+  switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DBIERR::Locked;
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return DBIERR::CantConnect;
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+    case SQLITE_TOOBIG:
+      return DBIERR::InvalidParam;
+    case SQLITE_IOERR:
+      return DBIERR::ConnectionLost;
+    default:
+      return DBIERR::SqlError;
+  }
+}
+
+// The engine's message and code, then the statement it was about.
+[[noreturn]] void RaiseEngineError(int rc, const std::string& message, std::string_view statement) {
+  std::vector<TDBError> errors{{GroupCode(rc), message}};
+  if (!statement.empty()) {
+    errors.push_back({static_cast<uint16_t>(rc & 0xFFFF), fmt::format("Statement: {}", statement)});
+  }
+  throw EDBEngineError(std::move(errors));
+}
+
+[[noreturn]] void RaiseEngineError(sqlite3* db, int rc, std::string_view statement) {
+  RaiseEngineError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), statement);
+}
+
+[[noreturn]] void RaiseCantConnect(const std::string& message) {
+  throw EDBEngineError(DBIERR::CantConnect, message);
+}
+
+void Execute(sqlite3* db, const std::string& sql) {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return;
+  std::string text = message ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  RaiseEngineError(rc, text, sql);
+}
+
+std::string QuoteName(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+// ---------------------------------------------------------------------------------
+// Functions the dialects expect
+
+void SqlGetDate(sqlite3_context* context, int, sqlite3_value**) {
+  std::string text = SQLiteDateTimeText(Now());
+  sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// Oracle keeps no empty texts: '' is NULL there.
+void SqlNvl(sqlite3_context* context, int, sqlite3_value** args) {
+  sqlite3_value* first = args[0];
+  bool missing = sqlite3_value_type(first) == SQLITE_NULL ||
+                 (sqlite3_value_type(first) == SQLITE_TEXT && sqlite3_value_bytes(first) == 0);
+  sqlite3_result_value(context, missing ? args[1] : first);
+}
+
+// CHR(n): the character of code n; codes above 255 are the bytes of a two-byte character.
+void SqlChr(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+  int64_t code = sqlite3_value_int64(args[0]);
+  if (code < 0 || code > 0xFFFF) return sqlite3_result_error(context, "CHR: code out of range", -1);
+  std::string bytes;
+  if (code > 0xFF) bytes += static_cast<char>(code >> 8);
+  bytes += static_cast<char>(code & 0xFF);
+  sqlite3_result_text(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// MOD(m, n) as Oracle: m when n is 0, the sign of m otherwise.
+void SqlMod(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+    return sqlite3_result_null(context);
+  }
+  int typeM = sqlite3_value_numeric_type(args[0]);
+  int typeN = sqlite3_value_numeric_type(args[1]);
+  if ((typeM != SQLITE_INTEGER && typeM != SQLITE_FLOAT) || (typeN != SQLITE_INTEGER && typeN != SQLITE_FLOAT)) {
+    return sqlite3_result_error(context, "MOD: invalid number", -1);
+  }
+  if (typeM == SQLITE_INTEGER && typeN == SQLITE_INTEGER) {
+    int64_t m = sqlite3_value_int64(args[0]);
+    int64_t n = sqlite3_value_int64(args[1]);
+    if (n == 0) return sqlite3_result_int64(context, m);
+    return sqlite3_result_int64(context, n == -1 ? 0 : m % n);
+  }
+  double m = sqlite3_value_double(args[0]);
+  double n = sqlite3_value_double(args[1]);
+  sqlite3_result_double(context, n == 0 ? m : std::fmod(m, n));
+}
+
+void RegisterFunction(sqlite3* db, const char* name, int args, bool deterministic,
+                      void (*function)(sqlite3_context*, int, sqlite3_value**)) {
+  int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
+  int rc = sqlite3_create_function_v2(db, name, args, flags, nullptr, function, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseEngineError(db, rc, "");
+}
+
+void RegisterDialectFunctions(sqlite3* db, TSqlDialect dialect) {
+  if (dialect == TSqlDialect::MSSQL) {
+    RegisterFunction(db, "getdate", 0, false, SqlGetDate);
+  } else {
+    RegisterFunction(db, "nvl", 2, true, SqlNvl);
+    RegisterFunction(db, "chr", 1, true, SqlChr);
+    RegisterFunction(db, "mod", 2, true, SqlMod);
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Files
+
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+// <name>.db in the folder; names match without regard to case, as database names do on
+// the servers.
+std::string FindDatabaseFile(const std::string& folder, const std::string& name) {
+  if (!IsPlainName(name)) return "";
+  std::error_code ec;
+  fs::path exact = fs::path(folder) / (name + ".db");
+  if (fs::is_regular_file(exact, ec)) return exact.string();
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    if (SameText(entry.path().filename().string(), name + ".db") && entry.is_regular_file(ec)) {
+      return entry.path().string();
+    }
+  }
+  return "";
+}
+
+std::string DatabaseFolder(const TConnectSettings& settings) {
+  std::string path = Trim(settings.AliasParams.Values("PATH"));
+  if (path.empty()) RaiseCantConnect(fmt::format("Alias '{}' has no PATH", settings.AliasName));
+  fs::path folder(path);
+  if (folder.is_relative() && !settings.AliasFileName.empty()) {
+    folder = fs::path(settings.AliasFileName).parent_path() / folder;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    RaiseCantConnect(fmt::format("PATH '{}' of alias '{}' is not a folder", folder.string(), settings.AliasName));
+  }
+  return folder.string();
+}
+
+TDatabaseHandle OpenFile(const std::string& file) {
+  sqlite3* raw = nullptr;
+  // Never SQLITE_OPEN_CREATE: a misspelt name must not leave an empty database behind.
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  TDatabaseHandle db(raw);
+  if (rc != SQLITE_OK) {
+    RaiseCantConnect(fmt::format("Cannot open database file '{}': {}", file,
+                                 raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  return db;
+}
+
+// ---------------------------------------------------------------------------------
+// Connections
+
+// One SQLite connection with the databases attached to it so far.
+struct TLink {
+  TDatabaseHandle Db;
+  std::set<std::string> Attached;  // schema names, upper case
+  // Databases attached inside a transaction, whose journal settings wait for its end.
+  std::set<std::string> Unsettled;
+};
+
+// What a connection and its statements share; statements keep it alive, so a
+// statement freed after its connection is still sound.
+class TSQLiteShared {
+ public:
+  TSQLiteShared(const TConnectSettings& settings, TSqlDialect dialect)
+      : aliasName_(settings.AliasName), dialect_(dialect), folder_(DatabaseFolder(settings)) {
+    mainName_ = Trim(settings.DatabaseName);
+    if (mainName_.empty()) {
+      RaiseCantConnect(fmt::format("No DATABASE NAME given for alias '{}'", aliasName_));
+    }
+    mainFile_ = FindDatabaseFile(folder_, mainName_);
+    if (mainFile_.empty()) {
+      RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
+                                   (fs::path(folder_) / (mainName_ + ".db")).string(), aliasName_));
+    }
+    main_.Db = OpenLink(true);
+  }
+
+  TSqlDialect Dialect() const noexcept { return dialect_; }
+  TLink& Main() noexcept { return main_; }
+
+  // The resolver of table qualifiers; the databases a statement needs are added to
+  // `schemas` and attached to the main connection.
+  std::string Resolve(const std::string& qualifier, bool required, std::vector<std::string>& schemas) {
+    if (SameText(qualifier, mainName_)) return "main";
+    if (IsOneOf(qualifier, {"main", "temp"})) return qualifier;
+    std::string key = UpperCase(qualifier);
+    if (files_.count(key) == 0) {
+      std::string file = FindDatabaseFile(folder_, qualifier);
+      if (file.empty()) {
+        if (!required) return "";
+        RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
+                                     (fs::path(folder_) / (qualifier + ".db")).string(), aliasName_));
+      }
+      files_[key] = file;
+    }
+    schemas.push_back(qualifier);
+    return qualifier;
+  }
+
+  void Attach(TLink& link, const std::vector<std::string>& schemas, bool writer) {
+    for (const std::string& schema : schemas) {
+      std::string key = UpperCase(schema);
+      if (link.Attached.count(key) != 0) continue;
+      AttachFile(link.Db.get(), files_.at(key), schema);
+      link.Attached.insert(key);
+      if (writer) link.Unsettled.insert(schema);
+    }
+    if (writer) SettleJournals(link);
+  }
+
+  // Journal settings cannot change inside a transaction; they are made once it ends.
+  void SettleJournals(TLink& link) {
+    if (!sqlite3_get_autocommit(link.Db.get())) return;
+    while (!link.Unsettled.empty()) {
+      std::string schema = *link.Unsettled.begin();
+      link.Unsettled.erase(link.Unsettled.begin());
+      PrepareForWriting(link.Db.get(), QuoteName(schema), files_.at(UpperCase(schema)));
+    }
+  }
+
+  std::unique_ptr<TLink> AcquireReader() {
+    if (!idleReaders_.empty()) {
+      std::unique_ptr<TLink> reader = std::move(idleReaders_.back());
+      idleReaders_.pop_back();
+      return reader;
+    }
+    auto reader = std::make_unique<TLink>();
+    reader->Db = OpenLink(false);
+    return reader;
+  }
+
+  void ReleaseReader(std::unique_ptr<TLink> reader) noexcept {
+    if (reader && idleReaders_.size() < MaxIdleReaders) {
+      try {
+        idleReaders_.push_back(std::move(reader));
+      } catch (...) {
+      }
+    }
+  }
+
+ private:
+  TDatabaseHandle OpenLink(bool writer) {
+    TDatabaseHandle db = OpenFile(mainFile_);
+    sqlite3_busy_timeout(db.get(), BusyTimeoutMs);
+    // Double-quoted names that match nothing would silently become texts otherwise.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    RegisterDialectFunctions(db.get(), dialect_);
+    if (writer) {
+      PrepareForWriting(db.get(), "main", mainFile_);
+    } else {
+      ::Execute(db.get(), "PRAGMA query_only=1");
+    }
+    return db;
+  }
+
+  // WAL lets the readers of a run and other processes share the file with the writer.
+  static void PrepareForWriting(sqlite3* db, const std::string& schema, const std::string& file) {
+    std::string journal = fmt::format("PRAGMA {}.journal_mode=WAL", schema);
+    int rc = sqlite3_exec(db, journal.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) {
+      RaiseCantConnect(fmt::format("Cannot use database file '{}': {}", file, sqlite3_errmsg(db)));
+    }
+    ::Execute(db, fmt::format("PRAGMA {}.synchronous=NORMAL", schema));
+  }
+
+  void AttachFile(sqlite3* db, const std::string& file, const std::string& schema) {
+    std::string sql = "ATTACH DATABASE ?1 AS " + QuoteName(schema);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+    TStatementHandle stmt(raw);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(stmt.get(), 1, file.c_str(), static_cast<int>(file.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_step(stmt.get());
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+      RaiseCantConnect(fmt::format("Cannot attach database file '{}': {}", file, sqlite3_errmsg(db)));
+    }
+  }
+
+  std::string aliasName_;
+  TSqlDialect dialect_;
+  std::string folder_;
+  std::string mainName_;
+  std::string mainFile_;
+  std::map<std::string, std::string> files_;  // upper-case schema -> file
+  TLink main_;
+  std::vector<std::unique_ptr<TLink>> idleReaders_;
+};
+
+// One value bound to a statement; the statement binds it without a further copy.
+struct TBoundValue {
+  enum class TKind { Null, Integer, Float, Text } Kind = TKind::Null;
+  int64_t Integer = 0;
+  double Float = 0;
+  std::string Text;
+};
+
+TStatementHandle PrepareOn(sqlite3* db, const std::string& text, const std::string& statement) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &raw,
+                              &tail);
+  TStatementHandle stmt(raw);
+  if (rc != SQLITE_OK) RaiseEngineError(db, rc, statement);
+  if (!stmt) RaiseEngineError(SQLITE_MISUSE, "The statement is empty", statement);
+  for (const TSqlToken& token : TokenizeSQL(tail ? std::string_view(tail) : std::string_view())) {
+    if (token.Kind != TSqlTokenKind::Space && token.Kind != TSqlTokenKind::Comment &&
+        !(token.Kind == TSqlTokenKind::Symbol && token.Text == ";")) {
+      RaiseEngineError(SQLITE_ERROR, "The text holds more than one statement", statement);
+    }
+  }
+  return stmt;
+}
+
+// A select outside a transaction runs on a reader connection of its own: it reads one
+// snapshot, so updates made meanwhile on the main connection neither show up in it
+// nor make it return a row twice, and each of those updates commits at once instead
+// of waiting for the select to end. Inside a transaction it runs on the main
+// connection, so it sees the transaction's own changes.
+class TSQLiteStatement : public TDriverStatement {
+ public:
+  TSQLiteStatement(std::shared_ptr<TSQLiteShared> shared, std::string statement, std::string text,
+                   std::vector<std::string> schemas)
+      : shared_(std::move(shared)), statement_(std::move(statement)), text_(std::move(text)),
+        schemas_(std::move(schemas)) {
+    main_ = PrepareOn(shared_->Main().Db.get(), text_, statement_);
+    values_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(main_.get())));
+    isQuery_ = sqlite3_stmt_readonly(main_.get()) && sqlite3_column_count(main_.get()) > 0;
+  }
+
+  ~TSQLiteStatement() override {
+    Reset();
+    countReader_.reset();
+    onReader_.reset();
+    shared_->ReleaseReader(std::move(reader_));
+  }
+
+  int ParamCount() const override { return static_cast<int>(values_.size()); }
+
+  void BindNull(int index) override { Value(index).Kind = TBoundValue::TKind::Null; }
+  void BindInteger(int index, int64_t value) override {
+    TBoundValue& bound = Value(index);
+    bound.Kind = TBoundValue::TKind::Integer;
+    bound.Integer = value;
+  }
+  void BindFloat(int index, double value) override {
+    TBoundValue& bound = Value(index);
+    bound.Kind = TBoundValue::TKind::Float;
+    bound.Float = value;
+  }
+  void BindText(int index, std::string_view value) override {
+    TBoundValue& bound = Value(index);
+    bound.Kind = TBoundValue::TKind::Text;
+    bound.Text.assign(value.data(), value.size());
+  }
+  void BindDateTime(int index, TDateTime value) override { BindText(index, SQLiteDateTimeText(value)); }
+
+  void Execute() override {
+    Reset();
+    sqlite3_stmt* stmt = ChooseStatement();
+    BindAll(stmt);
+    current_ = stmt;
+    if (isQuery_) return;
+    sqlite3* db = shared_->Main().Db.get();
+    int64_t before = sqlite3_total_changes64(db);
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
+    rowsAffected_ = sqlite3_total_changes64(db) - before;
+    onRow_ = rc == SQLITE_ROW;
+  }
+
+  bool Fetch() override {
+    if (!current_) return false;
+    int rc = sqlite3_step(current_);
+    onRow_ = rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
+    return onRow_;
+  }
+
+  void Reset() noexcept override {
+    if (current_) sqlite3_reset(current_);
+    current_ = nullptr;
+    onRow_ = false;
+  }
+
+  int ColumnCount() const override { return sqlite3_column_count(main_.get()); }
+  std::string ColumnName(int index) const override {
+    const char* name = sqlite3_column_name(main_.get(), index);
+    return name ? name : "";
+  }
+  bool ColumnIsNull(int index) const override {
+    return !onRow_ || sqlite3_column_type(current_, index) == SQLITE_NULL;
+  }
+  std::string ColumnText(int index) const override {
+    if (!onRow_) return "";
+    switch (sqlite3_column_type(current_, index)) {
+      case SQLITE_NULL:
+        return "";
+      case SQLITE_FLOAT:
+        return fmt::format("{}", sqlite3_column_double(current_, index));
+      default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(current_, index));
+        return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(current_, index)));
+      }
+    }
+  }
+  int64_t RowsAffected() const override { return rowsAffected_; }
+
+  int64_t CountRows() override {
+    bool onReader = current_ ? current_ == onReader_.get() : ChooseStatement() == onReader_.get();
+    TStatementHandle& count = onReader ? countReader_ : countMain_;
+    sqlite3* db = onReader ? reader_->Db.get() : shared_->Main().Db.get();
+    if (!count) count = PrepareOn(db, CountText(), statement_);
+    BindAll(count.get());
+    int rc = sqlite3_step(count.get());
+    int64_t rows = rc == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
+    if (rc != SQLITE_ROW) {
+      std::string message = sqlite3_errmsg(db);
+      sqlite3_reset(count.get());
+      RaiseEngineError(rc, message, statement_);
+    }
+    sqlite3_reset(count.get());
+    return rows;
+  }
+
+ private:
+  TBoundValue& Value(int index) {
+    if (index < 0 || index >= ParamCount()) {
+      throw EDBEngineError(DBIERR::InvalidParam,
+                           fmt::format("Parameter index {} out of range (the statement has {})", index, ParamCount()));
+    }
+    // Values are bound by reference at Execute; a running statement must let go first.
+    Reset();
+    return values_[static_cast<size_t>(index)];
+  }
+
+  sqlite3_stmt* ChooseStatement() {
+    if (!isQuery_ || readerUnusable_ || !sqlite3_get_autocommit(shared_->Main().Db.get())) return main_.get();
+    if (!onReader_) PrepareOnReader();
+    return onReader_ ? onReader_.get() : main_.get();
+  }
+
+  // A select that reads what only the main connection knows (a temporary table) stays
+  // on the main connection.
+  void PrepareOnReader() {
+    try {
+      if (!reader_) reader_ = shared_->AcquireReader();
+      shared_->Attach(*reader_, schemas_, false);
+      onReader_ = PrepareOn(reader_->Db.get(), text_, statement_);
+    } catch (const EDBEngineError&) {
+      readerUnusable_ = true;
+    }
+  }
+
+  void BindAll(sqlite3_stmt* stmt) {
+    for (size_t i = 0; i < values_.size(); ++i) {
+      const TBoundValue& value = values_[i];
+      int position = static_cast<int>(i) + 1;
+      int rc = SQLITE_OK;
+      switch (value.Kind) {
+        case TBoundValue::TKind::Null:
+          rc = sqlite3_bind_null(stmt, position);
+          break;
+        case TBoundValue::TKind::Integer:
+          rc = sqlite3_bind_int64(stmt, position, value.Integer);
+          break;
+        case TBoundValue::TKind::Float:
+          rc = sqlite3_bind_double(stmt, position, value.Float);
+          break;
+        case TBoundValue::TKind::Text:
+          // Text bytes as they are (GB, BIG5): never converted, never read as SQL.
+          rc = sqlite3_bind_text64(stmt, position, value.Text.data(), value.Text.size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+          break;
+      }
+      if (rc != SQLITE_OK) RaiseEngineError(sqlite3_db_handle(stmt), rc, statement_);
+    }
+  }
+
+  std::string CountText() const {
+    std::string_view select = text_;
+    while (!select.empty() && (select.back() == ';' || static_cast<unsigned char>(select.back()) <= ' ')) {
+      select.remove_suffix(1);
+    }
+    return fmt::format("SELECT COUNT(*) FROM (\n{}\n)", select);
+  }
+
+  [[noreturn]] void Fail(int rc) {
+    sqlite3* db = sqlite3_db_handle(current_);
+    std::string message = sqlite3_errmsg(db);
+    Reset();
+    RaiseEngineError(rc, message, statement_);
+  }
+
+  std::shared_ptr<TSQLiteShared> shared_;
+  std::string statement_;  // as received, for the error messages
+  std::string text_;       // as SQLite reads it
+  std::vector<std::string> schemas_;
+  std::unique_ptr<TLink> reader_;
+  TStatementHandle main_;
+  TStatementHandle onReader_;
+  TStatementHandle countMain_;
+  TStatementHandle countReader_;
+  sqlite3_stmt* current_ = nullptr;
+  std::vector<TBoundValue> values_;
+  int64_t rowsAffected_ = 0;
+  bool isQuery_ = false;
+  bool onRow_ = false;
+  bool readerUnusable_ = false;
+};
+
+class TSQLiteConnection : public TDriverConnection {
+ public:
+  explicit TSQLiteConnection(std::shared_ptr<TSQLiteShared> shared) : shared_(std::move(shared)) {}
+
+  std::unique_ptr<TDriverStatement> Prepare(const std::string& sql) override {
+    std::vector<std::string> schemas;
+    std::string text = TranslateForSQLite(sql, shared_->Dialect(), [&](const std::string& qualifier, bool required) {
+      return shared_->Resolve(qualifier, required, schemas);
+    });
+    shared_->Attach(shared_->Main(), schemas, true);
+    return std::make_unique<TSQLiteStatement>(shared_, sql, std::move(text), std::move(schemas));
+  }
+
+  // IMMEDIATE takes the write lock at once (waiting up to the busy timeout), so a
+  // transaction that reads first never fails later for want of the lock.
+  void StartTransaction() override { ::Execute(Db(), "BEGIN IMMEDIATE"); }
+  void Commit() override { ::Execute(Db(), "COMMIT"); }
+  void Rollback() override {
+    if (!sqlite3_get_autocommit(Db())) ::Execute(Db(), "ROLLBACK");
+  }
+  std::string RowIdColumn() const override { return "rowid"; }
+
+ private:
+  sqlite3* Db() const noexcept { return shared_->Main().Db.get(); }
+  std::shared_ptr<TSQLiteShared> shared_;
+};
+
+TSqlDialect DialectOf(const TConnectSettings& settings) {
+  return SameText(Trim(settings.Dialect), "ORACLE") ? TSqlDialect::ORACLE : TSqlDialect::MSSQL;
+}
+
+}  // namespace
+
+std::string TranslateForSQLite(std::string_view sql, TSqlDialect dialect, const TQualifierResolver& resolve) {
+  return TTranslator(sql, resolve).Translate(dialect);
+}
+
+std::string SQLiteDateTimeText(double dateTime) {
+  int year, month, day, hour, minute, second, millisecond;
+  DecodeDateTime(dateTime, year, month, day, hour, minute, second, millisecond);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second,
+                     millisecond);
+}
+
+std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& settings) {
+  return std::make_unique<TSQLiteConnection>(std::make_shared<TSQLiteShared>(settings, DialectOf(settings)));
+}

@@ -1,0 +1,43 @@
+// A database component of the company fixture, named "dbnTest", connected on demand.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "db/DBTables.h"
+#include "fixtures/SqliteCompany.h"
+
+inline std::unique_ptr<TDatabase> MakeDatabase(const std::string& alias, const std::string& databaseName,
+                                               const std::string& password = "pw") {
+  auto db = std::make_unique<TDatabase>(nullptr);
+  db->DatabaseName = "dbnTest";
+  db->AliasName = alias;
+  db->Params.Add("USER NAME=sa");
+  db->Params.Add("PASSWORD=" + password);
+  db->Params.Add("DATABASE NAME=" + databaseName);
+  return db;
+}
+
+inline std::unique_ptr<TQuery> MakeQuery(const std::string& sql) {
+  auto query = std::make_unique<TQuery>(nullptr);
+  query->DatabaseName = "dbnTest";
+  query->SQL.Add(sql);
+  return query;
+}
+
+// The EDBEngineError a call raises; fails the test when it raises nothing or another kind.
+template <typename F>
+EDBEngineError EngineErrorOf(F&& call) {
+  try {
+    call();
+  } catch (const EDBEngineError& e) {
+    return e;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "raised another kind: " << e.what();
+    return EDBEngineError(0, "");
+  }
+  ADD_FAILURE() << "raised nothing";
+  return EDBEngineError(0, "");
+}
