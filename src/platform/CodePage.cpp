@@ -122,13 +122,29 @@ std::string CharsetOfLocaleName(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The ACP value as Windows keeps it (text), or as a dword: number; 0 when unusable.
+unsigned CodePageOfValue(const TRegistryValue& value) {
+  if (value.Kind == TRegistryValue::TKind::DWord) return value.Number;
+  int number = 0;
+  if (value.Kind == TRegistryValue::TKind::String && TryStrToInt(Trim(value.Text), number) && number > 0) {
+    return static_cast<unsigned>(number);
+  }
+  return 0;
+}
+
+}  // namespace
+
 unsigned GetACP() {
   try {
-    TRegistry registry;
-    registry.RootKey = TRootKey::HKEY_LOCAL_MACHINE;
-    if (!registry.OpenKeyReadOnly("System\\CurrentControlSet\\Control\\Nls\\CodePage")) return DefaultCodePage;
-    int value = 0;
-    if (TryStrToInt(Trim(registry.ReadString("ACP")), value) && value > 0) return static_cast<unsigned>(value);
+    auto registry = LoadRegistry();
+    if (!registry) return DefaultCodePage;
+    const auto* values = registry->FindKey("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage");
+    if (!values) return DefaultCodePage;
+    auto found = values->find("ACP");
+    if (found == values->end()) return DefaultCodePage;
+    if (unsigned codePage = CodePageOfValue(found->second); codePage != 0) return codePage;
   } catch (const ERegistryException&) {
     // A registry that cannot be read is reported where keys are read; here the default stands.
   }

@@ -138,7 +138,8 @@ TEST_P(AcpCases, ReadsTheRegistryElse936) {
 INSTANTIATE_TEST_SUITE_P(CodePage, AcpCases,
                          testing::Values(TAcpCase{NLS "\"ACP\"=\"950\"\n", 950}, TAcpCase{NLS "\"acp\"=\"936\"\n", 936},
                                          TAcpCase{NLS "\"ACP\"=\"junk\"\n", 936},
-                                         TAcpCase{NLS "\"ACP\"=dword:000003b6\n", 936},
+                                         TAcpCase{NLS "\"ACP\"=dword:000003b6\n", 950}, TAcpCase{NLS "\"ACP\"=hex:01\n", 936},
+                                         TAcpCase{NLS "\"ACP\"=\"-5\"\n", 936},
                                          TAcpCase{NLS, 936}, TAcpCase{"REGEDIT4\n", 936},
                                          TAcpCase{"not a registry file", 936}));
 #undef NLS
