@@ -1,0 +1,145 @@
+// Grids: cells in columns and rows, the first ones fixed (headers); the string grid
+// holds a text per cell.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vcl/Controls.h"
+
+enum TGridOption : uint32_t {
+  goFixedVertLine = 1 << 0,
+  goFixedHorzLine = 1 << 1,
+  goVertLine = 1 << 2,
+  goHorzLine = 1 << 3,
+  goRangeSelect = 1 << 4,
+  goDrawFocusSelected = 1 << 5,
+  goRowSizing = 1 << 6,
+  goColSizing = 1 << 7,
+  goRowMoving = 1 << 8,
+  goColMoving = 1 << 9,
+  goEditing = 1 << 10,
+  goTabs = 1 << 11,
+  goRowSelect = 1 << 12,
+  goAlwaysShowEditor = 1 << 13,
+  goThumbTracking = 1 << 14,
+};
+using TGridOptions = uint32_t;
+
+enum TGridDrawStateFlag : uint8_t { gdSelected = 1 << 0, gdFocused = 1 << 1, gdFixed = 1 << 2 };
+using TGridDrawState = uint8_t;
+
+struct TGridCoord {
+  int X = 0;
+  int Y = 0;
+};
+
+using TDrawCellEvent = std::function<void(TObject* sender, int col, int row, const TRect& rect, TGridDrawState state)>;
+using TSelectCellEvent = std::function<void(TObject* sender, int col, int row, bool& canSelect)>;
+
+class TCustomGrid : public TCustomControl {
+ public:
+  explicit TCustomGrid(TComponent* owner);
+  const char* ClassName() const noexcept override { return "TCustomGrid"; }
+
+  int ColCount() const noexcept { return colCount_; }
+  virtual void SetColCount(int value);
+  int RowCount() const noexcept { return rowCount_; }
+  virtual void SetRowCount(int value);
+  int FixedCols() const noexcept { return fixedCols_; }
+  void SetFixedCols(int value);
+  int FixedRows() const noexcept { return fixedRows_; }
+  void SetFixedRows(int value);
+  int DefaultColWidth() const noexcept { return defaultColWidth_; }
+  void SetDefaultColWidth(int value);
+  int DefaultRowHeight() const noexcept { return defaultRowHeight_; }
+  void SetDefaultRowHeight(int value);
+  int ColWidths(int col) const;
+  void SetColWidths(int col, int width);
+  int RowHeights(int row) const;
+  void SetRowHeights(int row, int height);
+  int GridLineWidth() const noexcept { return gridLineWidth_; }
+  void SetGridLineWidth(int value);
+  TGridOptions Options() const noexcept { return options_; }
+  void SetOptions(TGridOptions value);
+  TColor FixedColor() const noexcept { return fixedColor_; }
+  void SetFixedColor(TColor color);
+
+  // The current cell; moving it asks OnSelectCell (SelectCell) first.
+  int Col() const noexcept { return col_; }
+  void SetCol(int value) { MoveCurrent(value, row_); }
+  int Row() const noexcept { return row_; }
+  void SetRow(int value) { MoveCurrent(col_, value); }
+  int LeftCol() const noexcept { return leftCol_; }
+  void SetLeftCol(int value);
+  int TopRow() const noexcept { return topRow_; }
+  void SetTopRow(int value);
+
+  // The rectangle of a cell in client coordinates (empty when scrolled out of view).
+  TRect CellRect(int col, int row) const;
+  // The cell at a client position; -1, -1 outside every cell.
+  TGridCoord MouseCoord(int x, int y) const;
+
+  void Paint(TCanvas& canvas) override;
+
+  TDrawCellEvent OnDrawCell;
+  TSelectCellEvent OnSelectCell;
+  TNotifyEvent OnTopLeftChanged;
+
+ protected:
+  virtual void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state);
+  virtual bool SelectCell(int col, int row);
+  // Columns or rows are about to change in number (descendants keep their data in step).
+  virtual void SizeChanged(int /*oldColCount*/, int /*oldRowCount*/) {}
+  void MoveCurrent(int col, int row);
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
+ private:
+  int colCount_ = 5;
+  int rowCount_ = 5;
+  int fixedCols_ = 1;
+  int fixedRows_ = 1;
+  int defaultColWidth_ = 64;
+  int defaultRowHeight_ = 24;
+  int gridLineWidth_ = 1;
+  TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+  TColor fixedColor_ = clBtnFace;
+  std::map<int, int> colWidths_;
+  std::map<int, int> rowHeights_;
+  int col_ = 1;
+  int row_ = 1;
+  int leftCol_ = 1;
+  int topRow_ = 1;
+};
+
+class TDrawGrid : public TCustomGrid {
+ public:
+  explicit TDrawGrid(TComponent* owner) : TCustomGrid(owner) {}
+  const char* ClassName() const noexcept override { return "TDrawGrid"; }
+};
+
+// A grid with a text (and an object) per cell.
+class TStringGrid : public TDrawGrid {
+ public:
+  explicit TStringGrid(TComponent* owner);
+  const char* ClassName() const noexcept override { return "TStringGrid"; }
+  // Cells outside the grid read as empty; writing one raises EInvalidOperation.
+  std::string Cells(int col, int row) const;
+  virtual void SetCells(int col, int row, const std::string& text);
+  TObject* Objects(int col, int row) const;
+  void SetObjects(int col, int row, TObject* object);
+  std::vector<std::string> Cols(int col) const;
+  std::vector<std::string> Rows(int row) const;
+
+ protected:
+  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) override;
+
+ private:
+  void CheckCell(int col, int row) const;
+  std::map<std::pair<int, int>, std::string> cells_;
+  std::map<std::pair<int, int>, TObject*> objects_;
+};

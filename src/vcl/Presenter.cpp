@@ -1,0 +1,223 @@
+#include "vcl/Presenter.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "platform/CodePage.h"
+#include "vcl/Gauges.h"
+#include "vcl/StdCtrls.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
+constexpr int kBarWidth = 24;
+
+// The controls a progress line is made of: the first label and the first gauge.
+struct TProgressParts {
+  TCustomLabel* Label = nullptr;
+  TGauge* Gauge = nullptr;
+};
+
+void FindParts(TWinControl& parent, TProgressParts& parts) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* control = parent.Controls(i);
+    if (!parts.Label) parts.Label = dynamic_cast<TCustomLabel*>(control);
+    if (!parts.Gauge) parts.Gauge = dynamic_cast<TGauge*>(control);
+    if (auto* win = dynamic_cast<TWinControl*>(control)) FindParts(*win, parts);
+  }
+}
+
+TProgressParts PartsOf(TCustomForm& form) {
+  TProgressParts parts;
+  FindParts(form, parts);
+  return parts;
+}
+
+class TLinePresenter : public TFormPresenter {
+ public:
+  TLinePresenter(TTextSink sink, unsigned codePage) : sink_(std::move(sink)), codePage_(codePage) {}
+
+ protected:
+  std::string CaptionText(TCustomForm& form) const { return TextForTerminal(form.Caption(), form.Font(), codePage_); }
+  std::string LabelText() const {
+    return parts_.Label ? TextForTerminal(parts_.Label->Caption(), parts_.Label->Font(), codePage_) : std::string();
+  }
+  void Write(std::string_view text) { sink_(text); }
+
+  TProgressParts parts_;
+
+ private:
+  TTextSink sink_;
+  unsigned codePage_;
+};
+
+// One line, drawn again in place; the time is read only when the percentage changes.
+class TBarPresenter : public TLinePresenter {
+ public:
+  using TLinePresenter::TLinePresenter;
+
+  void FormShown(TCustomForm& form) override {
+    parts_ = PartsOf(form);
+    Draw(form);
+  }
+
+  void ControlChanged(TCustomForm& form, TControl& control) override {
+    if (&control == parts_.Gauge) {
+      int percent = parts_.Gauge->PercentDone();
+      if (percent == lastPercent_) return;
+      if (TClock::now() - lastDraw_ < kRedrawInterval) return;
+    } else if (&control != parts_.Label) {
+      return;
+    }
+    Draw(form);
+  }
+
+  void FormClosed(TCustomForm& form) override {
+    if (!drawn_) return;
+    Draw(form);
+    Write("\n");
+    drawn_ = false;
+  }
+
+ private:
+  void Draw(TCustomForm& form) {
+    int percent = parts_.Gauge ? parts_.Gauge->PercentDone() : 0;
+    std::string line = "\r" + CaptionText(form);
+    std::string label = LabelText();
+    if (!label.empty()) line += " | " + label;
+    if (parts_.Gauge) {
+      int filled = percent * kBarWidth / 100;
+      line += fmt::format(" | {:3}% [{}{}]", percent, std::string(static_cast<size_t>(filled), '#'),
+                          std::string(static_cast<size_t>(kBarWidth - filled), '.'));
+    }
+    line += "\x1b[K";
+    Write(line);
+    lastPercent_ = percent;
+    lastDraw_ = TClock::now();
+    drawn_ = true;
+  }
+
+  int lastPercent_ = -1;
+  TClock::time_point lastDraw_{};
+  bool drawn_ = false;
+};
+
+// Lines for logs: at the start, at every tenth of the range and at the end.
+class TPlainPresenter : public TLinePresenter {
+ public:
+  using TLinePresenter::TLinePresenter;
+
+  void FormShown(TCustomForm& form) override {
+    parts_ = PartsOf(form);
+    lastTenth_ = Tenth();
+    Print(form);
+  }
+
+  void ControlChanged(TCustomForm& form, TControl& control) override {
+    if (&control != parts_.Gauge) return;
+    int tenth = Tenth();
+    if (tenth == lastTenth_) return;
+    bool forward = tenth > lastTenth_;
+    lastTenth_ = tenth;
+    if (forward) Print(form);
+  }
+
+  void FormClosed(TCustomForm& form) override {
+    if (!shown_) return;
+    if (Position() != lastPrinted_) Print(form);
+    shown_ = false;
+  }
+
+ private:
+  int Position() const { return parts_.Gauge ? parts_.Gauge->Progress() : 0; }
+
+  int Tenth() const {
+    if (!parts_.Gauge) return 0;
+    int64_t range = static_cast<int64_t>(parts_.Gauge->MaxValue()) - parts_.Gauge->MinValue();
+    if (range <= 0) return 0;
+    return static_cast<int>((static_cast<int64_t>(parts_.Gauge->Progress()) - parts_.Gauge->MinValue()) * 10 / range);
+  }
+
+  void Print(TCustomForm& form) {
+    std::string line = CaptionText(form) + " | " + LabelText();
+    if (parts_.Gauge) line += fmt::format(" | {}/{}", parts_.Gauge->Progress(), parts_.Gauge->MaxValue());
+    Write(line + "\n");
+    lastPrinted_ = Position();
+    shown_ = true;
+  }
+
+  int lastTenth_ = 0;
+  int lastPrinted_ = -1;
+  bool shown_ = false;
+};
+
+}  // namespace
+
+bool ParseProgressDisplay(std::string_view text, TProgressDisplay& display) {
+  if (SameText(text, "auto")) {
+    display = TProgressDisplay::Auto;
+  } else if (SameText(text, "bar")) {
+    display = TProgressDisplay::Bar;
+  } else if (SameText(text, "plain")) {
+    display = TProgressDisplay::Plain;
+  } else if (SameText(text, "none")) {
+    display = TProgressDisplay::None;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+TProgressDisplay ProgressDisplayFromEnvironment() {
+  const char* value = std::getenv("BALTROVE_PROGRESS");
+  if (!value || !*value) return TProgressDisplay::Auto;
+  TProgressDisplay display = TProgressDisplay::Auto;
+  if (!ParseProgressDisplay(value, display)) {
+    static bool reported = false;
+    if (!reported) {
+      reported = true;
+      std::fprintf(stderr, "BALTROVE_PROGRESS: unknown value '%s' (auto, bar, plain or none); using auto\n", value);
+    }
+  }
+  return display;
+}
+
+TProgressDisplay ResolveProgressDisplay(TProgressDisplay display) {
+  if (display != TProgressDisplay::Auto) return display;
+  return isatty(STDERR_FILENO) ? TProgressDisplay::Bar : TProgressDisplay::None;
+}
+
+TTextSink StandardErrorSink() {
+  return [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  };
+}
+
+std::unique_ptr<TFormPresenter> MakeBarPresenter(TTextSink sink, unsigned terminalCodePage) {
+  return std::make_unique<TBarPresenter>(std::move(sink), terminalCodePage);
+}
+
+std::unique_ptr<TFormPresenter> MakePlainPresenter(TTextSink sink, unsigned terminalCodePage) {
+  return std::make_unique<TPlainPresenter>(std::move(sink), terminalCodePage);
+}
+
+std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm&) {
+  switch (ResolveProgressDisplay(ProgressDisplayFromEnvironment())) {
+    case TProgressDisplay::Bar: return MakeBarPresenter(StandardErrorSink(), TerminalCodePage());
+    case TProgressDisplay::Plain: return MakePlainPresenter(StandardErrorSink(), TerminalCodePage());
+    default: return nullptr;
+  }
+}
+
+std::string TextForTerminal(const std::string& text, const TFont& font, unsigned terminalCodePage) {
+  unsigned source = CharsetCodePage(font.Charset());
+  if (source == terminalCodePage) return text;
+  return ConvertCodePage(text, source, terminalCodePage);
+}

@@ -1,0 +1,43 @@
+// Presenters: how a shown form reaches a person.
+//
+// The choice comes from the environment variable BALTROVE_PROGRESS:
+//   auto   (default) "bar" when standard error is a terminal, "none" otherwise;
+//   bar    a live line on standard error (caption, label, percentage, a bar), drawn
+//          again at most five times a second, finished with a line break when the
+//          form is hidden or freed;
+//   plain  lines "caption | label | position/max" when the form is shown, at every
+//          tenth of the gauge's range and when the form is hidden or freed;
+//   none   nothing.
+// Texts are decoded with the code page of the control's font character set (134:
+// 936, 136: 950, otherwise the system code page) and written in the terminal's.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "vcl/Forms.h"
+
+enum class TProgressDisplay { Auto, Bar, Plain, None };
+
+// "auto", "bar", "plain", "none" (any case); false for anything else.
+bool ParseProgressDisplay(std::string_view text, TProgressDisplay& display);
+// BALTROVE_PROGRESS, or Auto when unset; an unknown value is reported once on
+// standard error and taken as Auto.
+TProgressDisplay ProgressDisplayFromEnvironment();
+// Auto resolved: Bar when standard error is a terminal, None otherwise.
+TProgressDisplay ResolveProgressDisplay(TProgressDisplay display);
+
+// Where a presenter writes; the default writes to standard error and flushes.
+using TTextSink = std::function<void(std::string_view text)>;
+TTextSink StandardErrorSink();
+
+std::unique_ptr<TFormPresenter> MakeBarPresenter(TTextSink sink, unsigned terminalCodePage);
+std::unique_ptr<TFormPresenter> MakePlainPresenter(TTextSink sink, unsigned terminalCodePage);
+// The presenter the environment asks for, writing to standard error; null for none.
+std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm& form);
+
+// A control's text as the terminal shows it: decoded with the code page of the font's
+// character set, encoded in the given code page.
+std::string TextForTerminal(const std::string& text, const TFont& font, unsigned terminalCodePage);
