@@ -171,8 +171,12 @@ TEST(Paths, UserNameIsTheLoginOfTheProcess) {
   EXPECT_LE(name.size(), 31u);
   EXPECT_FALSE(NameLeavesFolder(name));
   const char* logname = std::getenv("USER");
-  if (logname && geteuid() != 0 && std::string(logname).size() <= 31) EXPECT_EQ(name, logname);
-  if (geteuid() == 0) EXPECT_EQ(name, "root");
+  if (logname && geteuid() != 0 && std::string(logname).size() <= 31) {
+    EXPECT_EQ(name, logname);
+  }
+  if (geteuid() == 0) {
+    EXPECT_EQ(name, "root");
+  }
 }
 
 TEST(Paths, ExecutableFolderHoldsTheTestProgram) {
