@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the "fuzz" preset, clang) and runs every one of them
-# for a while. A target is any program named *_fuzz in build/fuzz/bin; seed inputs for
-# target NAME_fuzz are taken from any tests/*/fuzz/NAME_fuzz/ folder.
+# Builds the libFuzzer targets of the "fuzz" preset (clang) and runs every one of them
+# for a while. A fuzz target is any CMake target named *_fuzz whose program lands in
+# build/fuzz/bin; seed inputs for NAME_fuzz are taken from any tests/*/fuzz/NAME_fuzz/
+# folder. Only the fuzz targets and what they need are built.
 #   scripts/fuzz.sh [SECONDS]     seconds per target, 20 when not given
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,10 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+mapfile -t fuzz_targets < <(cmake --build --preset fuzz --target help | sed -n 's/^\([A-Za-z0-9_]*_fuzz\): .*/\1/p')
+if [ ${#fuzz_targets[@]} -gt 0 ]; then
+  cmake --build --preset fuzz -j "$(nproc)" --target "${fuzz_targets[@]}"
+fi
 
 shopt -s nullglob
 targets=(build/fuzz/bin/*_fuzz)
