@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include <fmt/format.h>
+
+#include "platform/FileContent.h"
 
 namespace {
 
@@ -139,15 +139,9 @@ void TStringList::SaveToFile(const std::string& fileName) const {
 }
 
 void TStringList::LoadFromFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    int code = errno;
+  std::string text;
+  if (int code = ReadFileContent(fileName, text); code != 0) {
     throw EInOutError(code, fmt::format("Cannot open file \"{}\". {}", fileName, std::strerror(code)));
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    int code = errno;
-    throw EInOutError(code, fmt::format("Cannot read file \"{}\". {}", fileName, std::strerror(code)));
   }
   SetText(text);
 }

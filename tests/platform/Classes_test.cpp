@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "TempFolder.h"
 
 namespace {
@@ -138,6 +140,14 @@ TEST(StringList, FileErrorsNameTheFile) {
     EXPECT_NE(e.ErrorCode, 0);
   }
   EXPECT_THROW(list.LoadFromFile(missing), EInOutError);
+  try {
+    list.LoadFromFile(folder.Path());
+    FAIL() << "loaded a folder";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, EISDIR);
+    EXPECT_NE(e.Message().find(folder.Path()), std::string::npos);
+  }
+  EXPECT_THROW(list.SaveToFile(folder.Path()), EInOutError);
 }
 
 namespace {
