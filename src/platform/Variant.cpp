@@ -202,7 +202,7 @@ TVariant TVariant::Array(std::vector<TVarArrayBound> bounds) {
   if (bounds.empty()) throw EVariantError("Error creating variant or safe array: no dimensions");
   size_t count = 1;
   for (const auto& bound : bounds) {
-    if (bound.High < bound.Low - 1 || bound.Low < std::numeric_limits<int>::min() / 2) {
+    if (static_cast<int64_t>(bound.High) < static_cast<int64_t>(bound.Low) - 1) {
       throw EVariantError(fmt::format("Error creating variant or safe array: bounds {}..{}", bound.Low, bound.High));
     }
     const auto length = static_cast<size_t>(static_cast<int64_t>(bound.High) - bound.Low + 1);
@@ -434,7 +434,7 @@ TVariant& TVariant::At(const std::vector<int>& indices) {
 void TVariant::Redim(int highBound) {
   auto& array = const_cast<TArrayData&>(RequireArray(data_ ? &data_->Value : nullptr));
   auto& last = array.Bounds.back();
-  if (highBound < last.Low - 1) {
+  if (static_cast<int64_t>(highBound) < static_cast<int64_t>(last.Low) - 1) {
     throw EVariantError(fmt::format("Error redimensioning variant array: high bound {} below low bound {}", highBound,
                                     last.Low));
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/DateUtils.h"
 
@@ -224,6 +225,13 @@ TEST(VariantArray, EmptyArraysAndBadShapes) {
   EXPECT_THROW(TVariant::Array({{3, 1}}), EVariantError);
   EXPECT_THROW(TVariant::Array({}), EVariantError);
   EXPECT_THROW(TVariant::Array({{0, 100000}, {0, 100000}}), EVariantError);
+  const int lowest = std::numeric_limits<int>::min();
+  const int highest = std::numeric_limits<int>::max();
+  EXPECT_EQ(TVariant::Array({{lowest, lowest + 1}}).At({lowest}).VarType(), TVarType::Empty);
+  EXPECT_EQ(TVariant::Array({{lowest, lowest}}).HighBound(1), lowest);
+  EXPECT_EQ(TVariant::Array({{highest - 1, highest}}).At({highest}).VarType(), TVarType::Empty);
+  EXPECT_THROW(TVariant::Array({{lowest, highest}}), EVariantError);
+  EXPECT_THROW(TVariant::Array({{highest, lowest}}), EVariantError);
   TVariant grid = TVariant::Array({{0, 1}, {0, 1}});
   EXPECT_THROW(grid[0], EVariantError);
   EXPECT_THROW(grid.LowBound(3), EVariantBadIndexError);
