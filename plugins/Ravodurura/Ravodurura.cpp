@@ -50,8 +50,10 @@ std::string Recode(std::string_view text, const char* from, const char* to) {
       auto lead = static_cast<unsigned char>(*in);
       if (std::strcmp(from, "UTF-8") == 0) {
         skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-      } else if (lead >= 0x81 && inLeft >= 2) {
-        skip = 2;
+      } else if (lead >= 0x81 && lead <= 0xFE && inLeft >= 2) {
+        // A lead byte with a byte that could trail it: one broken character of two bytes.
+        auto trail = static_cast<unsigned char>(in[1]);
+        if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) skip = 2;
       }
       skip = std::min(skip, inLeft);
       in += skip;

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,7 +46,7 @@ class TLinePresenter : public TFormPresenter {
   TLinePresenter(TTextSink sink, unsigned codePage) : sink_(std::move(sink)), codePage_(codePage) {}
 
  protected:
-  std::string CaptionText(TCustomForm& form) const { return TextForTerminal(form.Caption(), form.Font(), codePage_); }
+  std::string CaptionText(TCustomForm& form) const { return CaptionForTerminal(form.Caption(), codePage_); }
   std::string LabelText() const {
     return parts_.Label ? TextForTerminal(parts_.Label->Caption(), parts_.Label->Font(), codePage_) : std::string();
   }
@@ -57,7 +59,18 @@ class TLinePresenter : public TFormPresenter {
   unsigned codePage_;
 };
 
-// One line, drawn again in place; the time is read only when the percentage changes.
+// The first position at which the gauge shows the next step of `steps` (100 for
+// percent, 10 for tenths), so that a presenter compares one integer per change.
+int NextBoundary(const TGauge& gauge, int steps) {
+  int64_t range = static_cast<int64_t>(gauge.MaxValue()) - gauge.MinValue();
+  if (range <= 0) return INT32_MAX;
+  int64_t done = (static_cast<int64_t>(gauge.Progress()) - gauge.MinValue()) * steps / range;
+  if (done >= steps) return INT32_MAX;
+  int64_t next = gauge.MinValue() + ((done + 1) * range + steps - 1) / steps;
+  return static_cast<int>(std::min<int64_t>(next, INT32_MAX));
+}
+
+// One line, drawn again in place; the clock is read only when the percentage changes.
 class TBarPresenter : public TLinePresenter {
  public:
   using TLinePresenter::TLinePresenter;
@@ -69,8 +82,10 @@ class TBarPresenter : public TLinePresenter {
 
   void ControlChanged(TCustomForm& form, TControl& control) override {
     if (&control == parts_.Gauge) {
-      int percent = parts_.Gauge->PercentDone();
-      if (percent == lastPercent_) return;
+      int position = parts_.Gauge->Progress();
+      if (position < nextBoundary_ && position >= lastPosition_) return;
+      lastPosition_ = position;
+      nextBoundary_ = NextBoundary(*parts_.Gauge, 100);
       if (TClock::now() - lastDraw_ < kRedrawInterval) return;
     } else if (&control != parts_.Label) {
       return;
@@ -95,15 +110,17 @@ class TBarPresenter : public TLinePresenter {
       int filled = percent * kBarWidth / 100;
       line += fmt::format(" | {:3}% [{}{}]", percent, std::string(static_cast<size_t>(filled), '#'),
                           std::string(static_cast<size_t>(kBarWidth - filled), '.'));
+      lastPosition_ = parts_.Gauge->Progress();
+      nextBoundary_ = NextBoundary(*parts_.Gauge, 100);
     }
     line += "\x1b[K";
     Write(line);
-    lastPercent_ = percent;
     lastDraw_ = TClock::now();
     drawn_ = true;
   }
 
-  int lastPercent_ = -1;
+  int lastPosition_ = 0;
+  int nextBoundary_ = 0;
   TClock::time_point lastDraw_{};
   bool drawn_ = false;
 };
@@ -115,16 +132,16 @@ class TPlainPresenter : public TLinePresenter {
 
   void FormShown(TCustomForm& form) override {
     parts_ = PartsOf(form);
-    lastTenth_ = Tenth();
     Print(form);
   }
 
   void ControlChanged(TCustomForm& form, TControl& control) override {
     if (&control != parts_.Gauge) return;
-    int tenth = Tenth();
-    if (tenth == lastTenth_) return;
-    bool forward = tenth > lastTenth_;
-    lastTenth_ = tenth;
+    int position = parts_.Gauge->Progress();
+    if (position < nextBoundary_ && position >= lastPosition_) return;
+    bool forward = position >= nextBoundary_;
+    lastPosition_ = position;
+    nextBoundary_ = NextBoundary(*parts_.Gauge, 10);
     if (forward) Print(form);
   }
 
@@ -137,22 +154,18 @@ class TPlainPresenter : public TLinePresenter {
  private:
   int Position() const { return parts_.Gauge ? parts_.Gauge->Progress() : 0; }
 
-  int Tenth() const {
-    if (!parts_.Gauge) return 0;
-    int64_t range = static_cast<int64_t>(parts_.Gauge->MaxValue()) - parts_.Gauge->MinValue();
-    if (range <= 0) return 0;
-    return static_cast<int>((static_cast<int64_t>(parts_.Gauge->Progress()) - parts_.Gauge->MinValue()) * 10 / range);
-  }
-
   void Print(TCustomForm& form) {
     std::string line = CaptionText(form) + " | " + LabelText();
     if (parts_.Gauge) line += fmt::format(" | {}/{}", parts_.Gauge->Progress(), parts_.Gauge->MaxValue());
     Write(line + "\n");
     lastPrinted_ = Position();
+    lastPosition_ = Position();
+    nextBoundary_ = parts_.Gauge ? NextBoundary(*parts_.Gauge, 10) : INT32_MAX;
     shown_ = true;
   }
 
-  int lastTenth_ = 0;
+  int lastPosition_ = 0;
+  int nextBoundary_ = INT32_MAX;
   int lastPrinted_ = -1;
   bool shown_ = false;
 };
@@ -216,8 +229,18 @@ std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm&) {
   }
 }
 
+namespace {
+
+std::string Recode(const std::string& text, unsigned source, unsigned target) {
+  return source == target ? text : ConvertCodePage(text, source, target);
+}
+
+}  // namespace
+
 std::string TextForTerminal(const std::string& text, const TFont& font, unsigned terminalCodePage) {
-  unsigned source = CharsetCodePage(font.Charset());
-  if (source == terminalCodePage) return text;
-  return ConvertCodePage(text, source, terminalCodePage);
+  return Recode(text, CharsetCodePage(font.Charset()), terminalCodePage);
+}
+
+std::string CaptionForTerminal(const std::string& caption, unsigned terminalCodePage) {
+  return Recode(caption, GetACP(), terminalCodePage);
 }

@@ -9,7 +9,10 @@
 //          tenth of the gauge's range and when the form is hidden or freed;
 //   none   nothing.
 // Texts are decoded with the code page of the control's font character set (134:
-// 936, 136: 950, otherwise the system code page) and written in the terminal's.
+// 936, 136: 950, otherwise the system code page) and written in the terminal's. A
+// window caption is decoded with the system code page, since the platform draws title
+// bars in it whatever the form's font (the code converter converts captions exactly
+// when the system code page is BIG5).
 #pragma once
 
 #include <functional>
@@ -41,3 +44,5 @@ std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm& form);
 // A control's text as the terminal shows it: decoded with the code page of the font's
 // character set, encoded in the given code page.
 std::string TextForTerminal(const std::string& text, const TFont& font, unsigned terminalCodePage);
+// A window caption as the terminal shows it: decoded with the system code page.
+std::string CaptionForTerminal(const std::string& caption, unsigned terminalCodePage);
