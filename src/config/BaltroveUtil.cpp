@@ -78,7 +78,7 @@ void ReportUndecodablePair(std::string_view pair) {
   EConvertError error(fmt::format("'${}' is not a valid integer value", pair));
   std::string where;
   EncodePassword("DecodeSQLSa", where);
-  WriteErrorReport(&error, where, GB("解析 Sa 时发生错误!"));
+  WriteErrorReport(&error, where, GB(u8"解析 Sa 时发生错误!"));
 }
 
 void WriteErrorLines(const std::exception& E) {
@@ -136,7 +136,7 @@ void WriteErrorReport(const std::exception* E, const std::string& where,
     const std::string place = Trim(where).empty() ? std::string() : " on " + where + " ";
     WriteAlert(std::string(Dashes) + place + std::string(Dashes));
     if (E) {
-      WriteAlert(GB("讯息信息:"));
+      WriteAlert(GB(u8"讯息信息:"));
       WriteErrorLines(*E);
     }
     if (!Trim(programmerMessage).empty()) WriteAlert("Programer Message: " + programmerMessage);

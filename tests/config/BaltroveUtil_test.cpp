@@ -146,8 +146,15 @@ TEST_P(BadPairs, DecodeToErrorText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DecodePassword, BadPairs,
-                         ::testing::Values(" 1", "1 ", "+1", "-1", "0x", "$1", "G0", std::string("\0\0", 2),
-                                           "\xFF\xFE"));
+                         ::testing::Values(" 1", "1 ", "+1", "-1", "0x", "$1", "G0", "\xFF\xFE"));
+
+TEST_F(AlertTest, NulBytesInStoredFormEndTheReportLineThere) {
+  EXPECT_EQ(Decoded(std::string("B0\0\0", 4)), PasswordErrorText);
+  const auto lines = AlertLines(base);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3], "Message 01: '$");
+  EXPECT_EQ(lines[4], "[T] ErrorMessage Count: 1");
+}
 
 TEST_F(AlertTest, ReportNeverHoldsTheDecodedPart) {
   const std::string stored = Encoded("Sup3rSecret!") + "ZZ";

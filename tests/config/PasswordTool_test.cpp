@@ -94,6 +94,7 @@ TEST_F(PasswordTool, RefusesPasswordOnCommandLine) {
 }
 
 struct TDecodeCase {
+  const char* Name;
   std::string Input;
   int ExitCode;
   std::string Out;
@@ -110,13 +111,15 @@ TEST_P(PasswordToolDecode, SaysOnlyWhetherItDecodes) {
   EXPECT_FALSE(std::filesystem::exists(root.Path() + "/Log"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BaltrovePassword, PasswordToolDecode,
-                         ::testing::Values(TDecodeCase{"B0986C\n", 0, "valid stored password\n"},
-                                           TDecodeCase{"  b0986c  \n", 0, "valid stored password\n"},
-                                           TDecodeCase{"B0986C7\n", 0, "valid stored password\n"},
-                                           TDecodeCase{"B0986G\n", 1, "not a valid stored password\n"},
-                                           TDecodeCase{"B0 86C\n", 1, "not a valid stored password\n"},
-                                           TDecodeCase{"xyz\n", 1, "not a valid stored password\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    BaltrovePassword, PasswordToolDecode,
+    ::testing::Values(TDecodeCase{"Valid", "B0986C\n", 0, "valid stored password\n"},
+                      TDecodeCase{"BlanksAroundAndLowerCase", "  b0986c  \n", 0, "valid stored password\n"},
+                      TDecodeCase{"OddLength", "B0986C7\n", 0, "valid stored password\n"},
+                      TDecodeCase{"NotHexadecimal", "B0986G\n", 1, "not a valid stored password\n"},
+                      TDecodeCase{"BlankInside", "B0 86C\n", 1, "not a valid stored password\n"},
+                      TDecodeCase{"PlainText", "xyz\n", 1, "not a valid stored password\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PasswordTool, OddLengthIsNoted) {
   const TRun run = Run("B0986C7\n", "--decode");

@@ -1,4 +1,4 @@
-#include "fuzz/FuzzAlertFolder.h"
+#include "FuzzAlertFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/BaltroveINI.h"
-#include "fuzz/FuzzAlertFolder.h"
+#include "FuzzAlertFolder.h"
 #include "platform/IniFiles.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/BaltroveUtil.h"
-#include "fuzz/FuzzAlertFolder.h"
+#include "FuzzAlertFolder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzAlertFolder();
