@@ -7,5 +7,5 @@ typedef struct _cairo cairo_t;
 
 PangoFontMap* SharedFontMap();
 // A new Pango context for drawing on the Cairo context with the fixed font options
-// (grey antialiasing, no hinting), so that metrics do not depend on the machine.
+// (crisp glyphs, linear metrics), so that metrics do not depend on the machine.
 PangoContext* NewPangoContext(cairo_t* cr);
