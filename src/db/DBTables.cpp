@@ -313,6 +313,11 @@ TDatabase& TQuery::Database() {
 }
 
 void TQuery::Prepare() {
+  if (Trim(sqlForDriver_).empty()) throw EDatabaseError("No SQL statement available");
+  prepareRequested_ = true;
+}
+
+void TQuery::CompileStatement() {
   if (statement_) return;
   if (Trim(sqlForDriver_).empty()) throw EDatabaseError("No SQL statement available");
   TDatabase& db = Database();
@@ -327,11 +332,13 @@ void TQuery::Prepare() {
 }
 
 void TQuery::UnPrepare() noexcept {
+  prepareRequested_ = false;
   Close();
   if (statement_) spareStatement_ = std::move(statement_);
 }
 
 void TQuery::ReleaseStatements() noexcept {
+  prepareRequested_ = false;
   Close();
   statement_.reset();
   spareStatement_.reset();
@@ -396,7 +403,7 @@ void TQuery::LoadFields() {
 
 void TQuery::Open() {
   if (active_) return;
-  Prepare();
+  CompileStatement();
   if (statement_->ColumnCount() == 0) {
     throw EDatabaseError("The statement returns no rows; it is run with ExecSQL, not opened");
   }
@@ -488,7 +495,7 @@ TField& TQuery::FieldByName(const std::string& name) {
 
 void TQuery::ExecSQL() {
   Close();
-  Prepare();
+  CompileStatement();
   BindParams();
   try {
     statement_->Execute();

@@ -174,7 +174,10 @@ class TQuery : public TComponent {
 
   void Prepare();
   void UnPrepare() noexcept;
-  bool Prepared() const noexcept { return statement_ != nullptr; }
+  // Preparing checks the query and marks it prepared; the engine compiles the statement
+  // when it first runs, so that a statement can be prepared before its "$$" table
+  // names are resolved.
+  bool Prepared() const noexcept { return prepareRequested_ || statement_ != nullptr; }
 
   // Parameters, parsed from the SQL when it changes.
   int ParamCount() const;
@@ -215,6 +218,8 @@ class TQuery : public TComponent {
   std::vector<TParam> params_;
   bool paramsParsed_ = false;
   std::string sqlForDriver_;
+  void CompileStatement();
+  bool prepareRequested_ = false;
   std::unique_ptr<TDriverStatement> statement_;
   // Kept by UnPrepare: preparing the same SQL on the same connection again takes it
   // back instead of asking the engine to compile the statement once more.
