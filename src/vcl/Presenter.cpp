@@ -130,9 +130,10 @@ class TPlainPresenter : public TLinePresenter {
  public:
   using TLinePresenter::TLinePresenter;
 
+  // Showing and repainting at once give one line, not two.
   void FormShown(TCustomForm& form) override {
     parts_ = PartsOf(form);
-    Print(form);
+    if (Line(form) != lastLine_) Print(form);
   }
 
   void ControlChanged(TCustomForm& form, TControl& control) override {
@@ -154,16 +155,22 @@ class TPlainPresenter : public TLinePresenter {
  private:
   int Position() const { return parts_.Gauge ? parts_.Gauge->Progress() : 0; }
 
-  void Print(TCustomForm& form) {
+  std::string Line(TCustomForm& form) const {
     std::string line = CaptionText(form) + " | " + LabelText();
     if (parts_.Gauge) line += fmt::format(" | {}/{}", parts_.Gauge->Progress(), parts_.Gauge->MaxValue());
-    Write(line + "\n");
+    return line + "\n";
+  }
+
+  void Print(TCustomForm& form) {
+    lastLine_ = Line(form);
+    Write(lastLine_);
     lastPrinted_ = Position();
     lastPosition_ = Position();
     nextBoundary_ = parts_.Gauge ? NextBoundary(*parts_.Gauge, 10) : INT32_MAX;
     shown_ = true;
   }
 
+  std::string lastLine_;
   int lastPosition_ = 0;
   int nextBoundary_ = INT32_MAX;
   int lastPrinted_ = -1;
