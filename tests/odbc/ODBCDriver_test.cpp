@@ -1,0 +1,327 @@
+// TDatabase and TQuery over the ODBC driver against the PostgreSQL test server.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "PgCompany.h"
+#include "db/DBTables.h"
+#include "platform/CodePage.h"
+#include "platform/DateUtils.h"
+
+namespace {
+
+constexpr const char* DatabaseName = "dbnPg";
+
+std::unique_ptr<TQuery> MakeQuery(const std::string& sql) {
+  auto query = std::make_unique<TQuery>(nullptr);
+  query->DatabaseName = DatabaseName;
+  query->SQL.Add(sql);
+  return query;
+}
+
+// The EDBEngineError a call raises; fails the test when it raises nothing or another kind.
+template <typename F>
+EDBEngineError EngineErrorOf(F&& call) {
+  try {
+    call();
+  } catch (const EDBEngineError& e) {
+    return e;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "raised another kind: " << e.what();
+    return EDBEngineError(0, "");
+  }
+  ADD_FAILURE() << "raised nothing";
+  return EDBEngineError(0, "");
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ODBCDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = TPgServer::FromEnvironment();
+    if (!server) GTEST_SKIP() << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
+    company = std::make_unique<TPgCompany>(*server, options);
+  }
+
+  std::unique_ptr<TDatabase> MakeDatabase(const std::string& password) const {
+    auto db = std::make_unique<TDatabase>(nullptr);
+    db->DatabaseName = DatabaseName;
+    db->AliasName = TPgCompany::AliasName;
+    db->Params.Add("USER NAME=" + server->User);
+    db->Params.Add("PASSWORD=" + password);
+    db->Params.Add("DATABASE NAME=" + server->Database);
+    return db;
+  }
+
+  TDatabase& Open() {
+    db = MakeDatabase(server->Password);
+    db->Open();
+    return *db;
+  }
+
+  void Exec(const std::string& sql, const std::vector<std::string>& values = {}) {
+    auto query = MakeQuery(sql);
+    for (size_t i = 0; i < values.size(); ++i) query->Params(static_cast<int>(i)).SetAsString(values[i]);
+    query->ExecSQL();
+  }
+
+  std::string BackendPid() {
+    auto query = MakeQuery("SELECT pg_backend_pid() AS PID");
+    query->Open();
+    return query->FieldByName("PID").AsString();
+  }
+
+  TPgCompanyOptions options;
+  std::optional<TPgServer> server;
+  std::unique_ptr<TPgCompany> company;
+  std::unique_ptr<TDatabase> db;
+};
+
+//  TS001 TS002 TS003 TS004 TS005 TS006 TS007 TS008 TS009 TS026 TS028
+TEST_F(ODBCDriverTest, SelectBindsByPositionAndFindsColumnsInAnyCase) {
+  company->AddPalts({"W", "Y", "1", nullptr, "o1", "A", "54"});
+  company->AddPalts({"W", "Y", "2", "D", "o2", "A", "54"});
+  company->AddPalts({"V", "Y", "1", "D", "o3", "A", "54"});
+  Open();
+  auto query = MakeQuery("SELECT TS003, TS004, TS005 FROM CO1.PALTS WHERE TS001=:A AND TS002=:B ORDER BY TS003");
+  query->Params(0).SetAsString("W");
+  query->Params(1).SetAsString("Y");
+  query->Open();
+  ASSERT_FALSE(query->Eof());
+  EXPECT_EQ(query->FieldByName("TS005").AsString(), "o1");
+  EXPECT_EQ(query->FieldByName("ts005").AsString(), "o1");
+  EXPECT_TRUE(query->FieldByName("TS004").IsNull());
+  EXPECT_EQ(query->FieldByName("TS004").AsString(), "");
+  query->Next();
+  EXPECT_EQ(query->FieldByName("Ts005").AsString(), "o2");
+  EXPECT_FALSE(query->FieldByName("TS004").IsNull());
+  query->Next();
+  EXPECT_TRUE(query->Eof());
+  EXPECT_THROW(query->FieldByName("TS099"), EDatabaseError);
+}
+
+TEST_F(ODBCDriverTest, UpdateCountsRowsAndMatchingNoneIsSuccess) {
+  company->AddPalts({"W", "Y", "1"});
+  company->AddPalts({"W", "Y", "2"});
+  Open();
+  auto update = MakeQuery("UPDATE CO1.PALTS SET TS005=:N WHERE TS001=:A");
+  update->Params(0).SetAsString("n");
+  update->Params(1).SetAsString("none");
+  update->ExecSQL();
+  EXPECT_EQ(update->RowsAffected(), 0);
+  update->Params(1).SetAsString("W");
+  update->ExecSQL();
+  EXPECT_EQ(update->RowsAffected(), 2);
+}
+
+// Two selects of a thousand rows and more stay open while the rows they read are
+// updated on the same connection and committed in between, as the job does.
+TEST_F(ODBCDriverTest, SelectsStayReadableWhileUpdatesCommitInBetween) {
+  company->Admin().Exec(
+      "INSERT INTO co1.palts (id, TS001, TS005) SELECT g, 'W', 'o' || g FROM generate_series(1, 2500) g");
+  TDatabase& database = Open();
+  database.StartTransaction();
+  auto even = MakeQuery("SELECT id, ctid AS ZVROWID FROM CO1.PALTS WHERE MOD(id, 2) = 0 ORDER BY id");
+  auto odd = MakeQuery("SELECT id, ctid AS ZVROWID FROM CO1.PALTS WHERE MOD(id, 2) = 1 ORDER BY id DESC");
+  even->Open();
+  odd->Open();
+  EXPECT_EQ(even->RecordCount(), 1250);
+  EXPECT_EQ(odd->RecordCount(), 1250);
+  auto update = MakeQuery("UPDATE CO1.PALTS SET TS005=:N WHERE ctid=:R");
+  int updates = 0;
+  for (TQuery* query : {even.get(), odd.get()}) {
+    for (; !query->Eof(); query->Next()) {
+      update->Params(0).SetAsString("n" + query->FieldByName("ID").AsString());
+      update->Params(1).SetAsString(query->FieldByName("ZVROWID").AsString());
+      update->ExecSQL();
+      ASSERT_EQ(update->RowsAffected(), 1) << query->FieldByName("ID").AsString();
+      if (++updates % 1000 == 0) {
+        database.Commit();
+        database.StartTransaction();
+      }
+    }
+  }
+  database.Commit();
+  EXPECT_EQ(updates, 2500);
+  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'n' || id"), "2500");
+}
+
+TEST_F(ODBCDriverTest, GBTextsRoundTripAndAreStoredAsCharacters) {
+  const std::string text = GB(u8"中文批次");
+  Open();
+  Exec("INSERT INTO CO1.PALTS (id, TS001) VALUES (1, :T)", {text});
+  auto query = MakeQuery("SELECT TS001 FROM CO1.PALTS WHERE TS001=:T AND TS001 LIKE '" + GB(u8"中") + "%'");
+  query->Params(0).SetAsString(text);
+  query->Open();
+  ASSERT_FALSE(query->Eof());
+  EXPECT_EQ(query->FieldByName("TS001").AsString(), text);
+  EXPECT_EQ(company->Admin().Scalar("SELECT length(TS001) FROM co1.palts"), "4");
+}
+
+TEST_F(ODBCDriverTest, DateTimesNumbersAndNullsReadBack) {
+  Open();
+  const TDateTime stamp = EncodeDateTime(2024, 2, 29, 13, 45, 30, 250);
+  auto query = MakeQuery(
+      "SELECT CAST(:D AS timestamp) AS D, CAST(0.1 AS float8) AS F, CAST(:N AS integer) + 1 AS N, "
+      "CAST(NULL AS text) AS E, CAST(:X AS text) AS X");
+  query->Params(0).SetAsDateTime(stamp);
+  query->Params(1).SetAsInteger(41);
+  query->Params(2).Clear();
+  query->Open();
+  EXPECT_NEAR(query->FieldByName("D").AsDateTime(), stamp, 1e-8);
+  EXPECT_EQ(query->FieldByName("D").AsString(), "2024-02-29 13:45:30.250");
+  EXPECT_EQ(query->FieldByName("F").AsString(), "0.1");
+  EXPECT_EQ(query->FieldByName("N").AsInteger(), 42);
+  EXPECT_TRUE(query->FieldByName("E").IsNull());
+  EXPECT_TRUE(query->FieldByName("X").IsNull());
+}
+
+TEST_F(ODBCDriverTest, RejectedStatementCarriesStateNativeCodeAndStatement) {
+  Open();
+  EDBEngineError error = EngineErrorOf([&] { MakeQuery("SELECT * FROM CO1.NOSUCH")->Open(); });
+  ASSERT_GE(error.ErrorCount(), 3);
+  EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::SqlError);
+  EXPECT_TRUE(Contains(error.Errors[1].Message, "[42P01]")) << error.Message();
+  EXPECT_TRUE(Contains(error.Errors[1].Message, "nosuch")) << error.Message();
+  EXPECT_EQ(error.Errors.back().Message, "Statement: SELECT * FROM CO1.NOSUCH");
+  // The connection goes on.
+  EXPECT_FALSE(BackendPid().empty());
+}
+
+// On PostgreSQL a failed statement would abort the whole transaction; the alias's
+// statement-level rollback keeps the statements before and after it.
+TEST_F(ODBCDriverTest, FailedStatementLeavesTheTransactionUsable) {
+  company->AddPalts({"A"});
+  company->AddPalts({"B"});
+  TDatabase& database = Open();
+  database.StartTransaction();
+  Exec("UPDATE CO1.PALTS SET TS005='a' WHERE TS001=:K", {"A"});
+  EDBEngineError error = EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET FLAG=:F WHERE TS001='A'", {"x"}); });
+  EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::InvalidParam) << error.Message();
+  Exec("UPDATE CO1.PALTS SET TS005='b' WHERE TS001=:K", {"B"});
+  database.Commit();
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "a"}, {2, "b"}}));
+}
+
+TEST_F(ODBCDriverTest, RollbackUndoesAndCommitKeeps) {
+  company->AddPalts({"A", nullptr, nullptr, nullptr, "old"});
+  TDatabase& database = Open();
+  database.StartTransaction();
+  Exec("UPDATE CO1.PALTS SET TS005='gone'");
+  database.Rollback();
+  EXPECT_EQ(company->Numbers().at(1), "old");
+  database.StartTransaction();
+  Exec("UPDATE CO1.PALTS SET TS005='kept'");
+  database.Commit();
+  EXPECT_EQ(company->Numbers().at(1), "kept");
+  // Autocommit again after the transaction.
+  Exec("UPDATE CO1.PALTS SET TS005='auto'");
+  EXPECT_EQ(company->Numbers().at(1), "auto");
+}
+
+class ODBCQueryTimeoutTest : public ODBCDriverTest {
+ protected:
+  ODBCQueryTimeoutTest() { options.QuerySeconds = 1; }
+};
+
+TEST_F(ODBCQueryTimeoutTest, UpdateWaitingOnALockedRowGivesUpAndTheTransactionGoesOn) {
+  for (const char* key : {"A", "B", "C"}) company->AddPalts({key});
+  TPgAdmin holder(*server);
+  holder.BeginTransaction();
+  holder.Exec("SELECT id FROM co1.palts WHERE TS001 = 'B' FOR UPDATE");
+  TDatabase& database = Open();
+  database.StartTransaction();
+  Exec("UPDATE CO1.PALTS SET TS005='a' WHERE TS001=:K", {"A"});
+  EDBEngineError error = EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET TS005='b' WHERE TS001=:K", {"B"}); });
+  EXPECT_TRUE(Contains(error.Message(), "[57014]")) << error.Message();
+  EXPECT_TRUE(Contains(error.Message(), "statement timeout")) << error.Message();
+  Exec("UPDATE CO1.PALTS SET TS005='c' WHERE TS001=:K", {"C"});
+  database.Commit();
+  holder.RollbackTransaction();
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "a"}, {2, "<NULL>"}, {3, "c"}}));
+}
+
+TEST_F(ODBCDriverTest, WrongPasswordIsAClearErrorWithoutThePassword) {
+  const std::string wrong = "Wr0ng;pw}x";
+  db = MakeDatabase(wrong);
+  EDBEngineError error = EngineErrorOf([&] { db->Open(); });
+  EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::CantConnect);
+  EXPECT_TRUE(Contains(error.Message(), "Cannot connect to the server of alias 'PgCompany'")) << error.Message();
+  EXPECT_TRUE(Contains(error.Message(), "password authentication failed")) << error.Message();
+  EXPECT_FALSE(Contains(error.Message(), "Wr0ng")) << error.Message();
+  EXPECT_FALSE(db->Connected());
+}
+
+class ODBCServerDownTest : public ODBCDriverTest {
+ protected:
+  ODBCServerDownTest() { options.Port = ClosedPort(); }
+};
+
+TEST_F(ODBCServerDownTest, ConnectingIsAClearError) {
+  db = MakeDatabase(server->Password);
+  EDBEngineError error = EngineErrorOf([&] { db->Open(); });
+  EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::CantConnect);
+  EXPECT_TRUE(Contains(error.Message(), "alias 'PgCompany'")) << error.Message();
+  EXPECT_TRUE(Contains(error.Message(), "[08001]")) << error.Message();
+  EXPECT_FALSE(Contains(error.Message(), server->Password)) << error.Message();
+}
+
+class ODBCSilentServerTest : public ODBCDriverTest {
+ protected:
+  ODBCSilentServerTest() {
+    options.Port = silent.Port();
+    options.LoginSeconds = 2;
+  }
+  TSilentServer silent;
+};
+
+TEST_F(ODBCSilentServerTest, LoginTimeoutEndsTheWait) {
+  db = MakeDatabase(server->Password);
+  EDBEngineError error = EngineErrorOf([&] { db->Open(); });
+  EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::CantConnect);
+  EXPECT_TRUE(Contains(error.Message(), "timeout")) << error.Message();
+}
+
+// The server ends the session in the middle of a transaction: every later call says
+// so, and the commit does not pretend the lost updates were kept.
+TEST_F(ODBCDriverTest, DroppedConnectionIsAClearErrorAndCommitDoesNotPretend) {
+  company->AddPalts({"A", nullptr, nullptr, nullptr, "old"});
+  company->AddPalts({"B", nullptr, nullptr, nullptr, "old"});
+  TDatabase& database = Open();
+  const std::string pid = BackendPid();
+  database.StartTransaction();
+  Exec("UPDATE CO1.PALTS SET TS005='new' WHERE TS001=:K", {"A"});
+  TPgAdmin other(*server);
+  EXPECT_EQ(other.Scalar("SELECT pg_terminate_backend(" + pid + ")"), "1");
+  EDBEngineError lost = EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET TS005='new' WHERE TS001=:K", {"B"}); });
+  EXPECT_EQ(lost.Errors.front().ErrorCode, DBIERR::ConnectionLost) << lost.Message();
+  EXPECT_TRUE(Contains(lost.Message(), "The connection to the server of alias 'PgCompany' was lost")) << lost.Message();
+  EDBEngineError commit = EngineErrorOf([&] { database.Commit(); });
+  EXPECT_EQ(commit.Errors.front().ErrorCode, DBIERR::ConnectionLost) << commit.Message();
+  EDBEngineError later = EngineErrorOf([&] { BackendPid(); });
+  EXPECT_EQ(later.Errors.front().ErrorCode, DBIERR::ConnectionLost) << later.Message();
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "old"}, {2, "old"}}));
+  // A new connection works again.
+  database.Close();
+  database.Open();
+  EXPECT_NE(BackendPid(), pid);
+}
+
+class ODBCMssqlDialectTest : public ODBCDriverTest {
+ protected:
+  ODBCMssqlDialectTest() { options.Dialect = "MSSQL"; }
+};
+
+TEST_F(ODBCMssqlDialectTest, ServerThatKeepsQuotedIdentifiersIsRefusedAtConnect) {
+  db = MakeDatabase(server->Password);
+  EDBEngineError error = EngineErrorOf([&] { db->Open(); });
+  EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::CantConnect);
+  EXPECT_TRUE(Contains(error.Message(), "DIALECT=MSSQL")) << error.Message();
+  EXPECT_TRUE(Contains(error.Message(), "Statement: SET QUOTED_IDENTIFIER OFF")) << error.Message();
+  EXPECT_FALSE(db->Connected());
+}
+
+}  // namespace

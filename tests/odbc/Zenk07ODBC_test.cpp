@@ -1,0 +1,308 @@
+// The TS005 job through ODBC against PostgreSQL with the ORACLE dialect: the same
+// outcomes as on the embedded database, and the faults a server adds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "PgCompany.h"
+#include "job/Zenk07SD.h"
+#include "platform/CodePage.h"
+#include "platform/DateUtils.h"
+
+namespace {
+
+TVariant JobParams(const char* ts001, const char* ts002, const char* ts003, const char* prefix) {
+  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant(ts002), TVariant(ts003), TVariant(prefix),
+                            TVariant("Y"), TVariant("")});
+}
+
+TVariant RunParams(const TVariant& jobParams) {
+  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
+                            TVariant("_1")});
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Zenk07PgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = TPgServer::FromEnvironment();
+    if (!server) GTEST_SKIP() << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
+    company = std::make_unique<TPgCompany>(*server, options);
+    job = std::make_unique<TdmZenk07>(nullptr);
+  }
+  void TearDown() override { job.reset(); }
+
+  void Run(const TVariant& jobParams) { job->RunBatch(RunParams(jobParams)); }
+
+  // What the run raised, or nothing.
+  std::optional<std::string> RunFailure(const TVariant& jobParams) {
+    try {
+      Run(jobParams);
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::nullopt;
+  }
+
+  TPgCompanyOptions options;
+  std::optional<TPgServer> server;
+  std::unique_ptr<TPgCompany> company;
+  std::unique_ptr<TdmZenk07> job;
+};
+
+// The rows are matched by ctid and by their values, or by their values alone.
+class Zenk07PgRowIdTest : public Zenk07PgTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  Zenk07PgRowIdTest() { options.WithRowId = GetParam(); }
+};
+
+//  TS001 TS002 TS003 TS004 TS005 TS006 TS007 TS008 TS009 TS026 TS028
+TEST_P(Zenk07PgRowIdTest, NumbersBothPassesInTheirOrder) {
+  company->AddPalts({"W", "Y", "1", "D2", "o1", "X", "10", "1", "B", "1", ""});   // 1st pass, 4th
+  company->AddPalts({"W", "Y", "1", "D1", "o2", "A", "54", "2", "A", "2", "3"});  // 2nd pass, 2nd
+  company->AddPalts({"W", "Y", "1", "D1", "o3", "Y", "12", "3", "A", "1", ""});   // 1st pass, 1st
+  company->AddPalts({"W", "Y", "1", "D1", "o4", "D", "54", "4", "A", "9", ""});   // 1st pass, 3rd
+  company->AddPalts({"W", "Y", "1", "D1", "o5", "C", "54", "5", "A", "3", "1"});  // 2nd pass, 3rd
+  company->AddPalts({"W", "Y", "1", "D1", "o6", "A", "54", "6", "A", "3", "0"});  // 2nd pass, 1st
+  company->AddPalts({"W", "Y", "1", "D1", "o7", "B", "10", "7", "A", "2", ""});   // 1st pass, 2nd
+  company->AddPalts({"W", "Y", "2", "D1", "o8", "A", "54", "8", "A", "1", ""});   // not selected
+  Run(JobParams("W", "Y", "1", "PX-"));
+  const std::map<int, std::string> expected = {{1, "PX-000004"}, {2, "PX-020002"}, {3, "PX-000001"},
+                                               {4, "PX-000003"}, {5, "PX-020003"}, {6, "PX-020001"},
+                                               {7, "PX-000002"}, {8, "o8"}};
+  EXPECT_EQ(company->Numbers(), expected);
+  EXPECT_EQ(job->CommitCount, 7);
+  EXPECT_EQ(job->RollBackCount, 0);
+  EXPECT_EQ(job->ResultMessage, "Commits: 7 Records, RollBacks: 0 Records; ");
+}
+
+// A NULL key column and an empty text both stand as CHR(3) on either side of the
+// update's comparison, as on Oracle.
+TEST_P(Zenk07PgRowIdTest, NullKeyColumnsAreMatchedThroughNvl) {
+  company->AddPalts({"W", "Y", "1", nullptr, "o1", "X", "10", nullptr, "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "", nullptr, "X", "10", "2", "A", "2", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "o3", "A", "54", nullptr, "A", "3", nullptr});
+  Run(JobParams("W", "Y", "1", "N"));
+  const std::map<int, std::string> expected = {{1, "N000002"}, {2, "N000001"}, {3, "N020001"}};
+  EXPECT_EQ(company->Numbers(), expected);
+  EXPECT_EQ(job->CommitCount, 3);
+  EXPECT_EQ(job->RollBackCount, 0);
+}
+
+// The change counter goes through MOD; the date is the local clock's, as the server
+// has no getdate().
+TEST_P(Zenk07PgRowIdTest, UpdateSetsAuditColumnsWithModAndTheLocalClock) {
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""}, 999);
+  company->AddPalts({"W", "Y", "1", "D2", "o2", "X", "10", "2", "A", "1", ""}, 5);
+  ASSERT_EQ(company->Admin().Scalar("SELECT count(*) FROM pg_proc WHERE proname = 'getdate'"), "0");
+  const std::string before = FormatDateTime("YYYYMMDDHHNNSSZZZ", Now());
+  Run(JobParams("W", "Y", "1", "P"));
+  const std::string after = FormatDateTime("YYYYMMDDHHNNSSZZZ", Now());
+  const auto rows =
+      company->Admin().Rows("SELECT COMPANY, MODIFIER, FLAG, MODI_DATE, CREATOR FROM co1.palts ORDER BY id");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "C1");
+  EXPECT_EQ(rows[0][1], "U1");
+  EXPECT_EQ(rows[0][2], "0");
+  EXPECT_EQ(rows[1][2], "6");
+  EXPECT_EQ(rows[0][4], "<NULL>");
+  ASSERT_EQ(rows[0][3].size(), 17u) << rows[0][3];
+  EXPECT_LE(before, rows[0][3]);
+  EXPECT_GE(after, rows[0][3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(RowId, Zenk07PgRowIdTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ByCtid" : "ByValues";
+                         });
+
+TEST_F(Zenk07PgTest, LogHoldsEachUpdatedRow) {
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  Run(JobParams("W", "Y", "1", "P"));
+  std::string log;
+  for (const auto& [name, content] : company->Files()) {
+    if (name == company->LogFolder() + "Q7_1.htm") log = content;
+  }
+  EXPECT_TRUE(Contains(log, "\r\nUpdate PALTS set TS005=\"P000001\" Where TS001=\"W\" and TS002=\"Y\"  and TS003=\"1\"\r\n"))
+      << log;
+}
+
+TEST_F(Zenk07PgTest, RowsWithUnknownPassConditionKeepTheirNumber) {
+  company->AddPalts({"W", "Y", "1", "D1", "keep1", "A", nullptr, "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "keep2", nullptr, "54", "2", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "o3", "A", "54", "3", "A", "1", ""});
+  Run(JobParams("W", "Y", "1", ""));
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "keep1"}, {2, "keep2"}, {3, "020001"}}));
+}
+
+TEST_F(Zenk07PgTest, DuplicateAndCollidingRowsEachGetTheirOwnNumber) {
+  // Two rows equal in every compared column, and a row whose old TS005 is the number
+  // the first row is about to receive.
+  company->AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "dup", "X", "10", "1", "A", "2", ""});
+  Run(JobParams("W", "Y", "1", ""));
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "000001"}, {2, "000002"}, {3, "000003"}}));
+  EXPECT_EQ(job->CommitCount, 3);
+}
+
+TEST_F(Zenk07PgTest, QuoteInsideAFilterValueSelectsExactlyItsRows) {
+  company->AddPalts({"O'Neil", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"O", "Y", "1", "D1", "o2", "X", "10", "1", "A", "1", ""});
+  Run(JobParams("O'Neil", "Y", "1", "Q"));
+  const std::map<int, std::string> expected = {{1, "Q000001"}, {2, "o2"}};
+  EXPECT_EQ(company->Numbers(), expected);
+  Run(JobParams("x' or '1'='1", "Y", "1", "Z"));
+  EXPECT_EQ(company->Numbers(), expected);
+}
+
+TEST_F(Zenk07PgTest, EmptySelectionEndsNormally) {
+  Run(JobParams("none", "Y", "1", "P"));
+  EXPECT_EQ(job->ResultCode, "E;-1; ");
+  EXPECT_EQ(job->ResultMessage, "Commits: 0 Records, RollBacks: 0 Records; ");
+}
+
+// A row the server refuses is one rollback; the rows before and after it in the same
+// transaction keep their numbers.
+TEST_F(Zenk07PgTest, RefusedRowIsCountedAndTheRestOfItsTransactionIsKept) {
+  company->Admin().Exec("ALTER TABLE co1.palts ADD CONSTRAINT refuse_second CHECK (TS005 <> 'P000002')");
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D2", "o2", "X", "10", "2", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D3", "o3", "X", "10", "3", "A", "1", ""});
+  Run(JobParams("W", "Y", "1", "P"));
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "P000001"}, {2, "o2"}, {3, "P000003"}}));
+  EXPECT_EQ(job->CommitCount, 2);
+  EXPECT_EQ(job->RollBackCount, 1);
+}
+
+// Thousands of rows: the selects read past their first fetch and the updates commit in
+// several transactions while both selects stay open.
+TEST_F(Zenk07PgTest, ThousandsOfRowsAreEachNumberedOnce) {
+  company->Admin().Exec(
+      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
+      "SELECT g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old', 'X', '10', '1', 0 FROM generate_series(1, 2500) g");
+  company->Admin().Exec(
+      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
+      "SELECT 5000 + g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old', 'A', '54', '1', 0 "
+      "FROM generate_series(1, 1200) g");
+  Run(JobParams("W", "Y", "1", "N"));
+  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'N' || "
+                                    "lpad((CASE WHEN id > 5000 THEN id + 15000 ELSE id END)::text, 6, '0')"),
+            "3700");
+  EXPECT_EQ(job->CommitCount, 3700);
+  EXPECT_EQ(job->RollBackCount, 0);
+}
+
+// Without its job parameters the run goes to the framework's record loop, which finds
+// no statement and reports it with the text of the system database's message table.
+TEST_F(Zenk07PgTest, MessagesComeFromTheSystemDatabase) {
+  const std::string text = GB(u8"未指定批次命令");
+  company->Admin().Exec("INSERT INTO sys.msgcht VALUES ('B', '100016', " + TPgCompany::Literal(text.c_str()) + ")");
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  Run(TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1")}));
+  EXPECT_EQ(job->ResultMessage.rfind(text + "; ", 0), 0u) << job->ResultMessage;
+  EXPECT_EQ(company->Numbers().at(1), "o1");
+
+  job->Language = "CHT";
+  job->SetCompanyID("C1");
+  EXPECT_EQ(job->GetMessageText("B", "100016", "dflt"), text);
+  EXPECT_EQ(job->GetMessageText("B", "999999", " dflt "), "dflt");
+  EXPECT_EQ(job->GetMessageText("B", "999999", "  "), "MessageType: B\rMessageCode: 999999");
+}
+
+class Zenk07PgWrongPasswordTest : public Zenk07PgTest {
+ protected:
+  Zenk07PgWrongPasswordTest() { options.ProfilePassword = "Wr0ng;pw}x"; }
+};
+
+TEST_F(Zenk07PgWrongPasswordTest, RunEndsWithAClearErrorAndNoTraceOfAnyPassword) {
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  std::optional<std::string> failure = RunFailure(JobParams("W", "Y", "1", "P"));
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_TRUE(Contains(*failure, "password authentication failed")) << *failure;
+  for (const std::string& secret : {std::string("Wr0ng"), server->Password}) {
+    EXPECT_FALSE(Contains(*failure, secret)) << *failure;
+    EXPECT_FALSE(Contains(job->ResultMessage, secret)) << job->ResultMessage;
+    for (const auto& [name, content] : company->Files()) EXPECT_FALSE(Contains(content, secret)) << name;
+  }
+  EXPECT_EQ(company->Numbers().at(1), "o1");
+}
+
+class Zenk07PgServerDownTest : public Zenk07PgTest {
+ protected:
+  Zenk07PgServerDownTest() { options.Port = ClosedPort(); }
+};
+
+TEST_F(Zenk07PgServerDownTest, RunEndsWithAClearError) {
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  std::optional<std::string> failure = RunFailure(JobParams("W", "Y", "1", "P"));
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_TRUE(Contains(*failure, "Cannot connect to the server of alias 'PgCompany'")) << *failure;
+  EXPECT_TRUE(Contains(*failure, "Connection refused")) << *failure;
+  EXPECT_EQ(company->Numbers().at(1), "o1");
+}
+
+// The job's session waits on a row that another session holds; the administrator ends
+// the job's session from a third one. The run stops with a clear error, the rows of
+// its committed transactions keep their numbers and every other row its old one.
+TEST_F(Zenk07PgTest, DroppedConnectionStopsTheRunAndKeepsTheCommittedRows) {
+  constexpr int rows = 3000;
+  constexpr int lockedRow = 1500;
+  company->Admin().Exec(
+      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
+      "SELECT g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old', 'X', '10', '1', 0 FROM generate_series(1, " +
+      std::to_string(rows) + ") g");
+  TPgAdmin holder(*server);
+  holder.BeginTransaction();
+  holder.Exec("SELECT id FROM co1.palts WHERE id = " + std::to_string(lockedRow) + " FOR UPDATE");
+  const std::string holderPid = holder.Scalar("SELECT pg_backend_pid()");
+
+  std::exception_ptr failure;
+  std::thread run([&] {
+    try {
+      Run(JobParams("W", "Y", "1", "N"));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  TPgAdmin watcher(*server);
+  std::string waiting;
+  for (int attempt = 0; attempt < 600 && waiting.empty(); ++attempt) {
+    auto found = watcher.Rows("SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND pid <> " +
+                              holderPid + " AND datname = current_database()");
+    if (!found.empty()) waiting = found[0][0];
+    if (waiting.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!waiting.empty()) watcher.Exec("SELECT pg_terminate_backend(" + waiting + ")");
+  run.join();
+  holder.RollbackTransaction();
+  ASSERT_FALSE(waiting.empty()) << "the job never waited on the locked row";
+
+  ASSERT_TRUE(failure);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Errors.front().ErrorCode, DBIERR::ConnectionLost) << e.Message();
+    EXPECT_TRUE(Contains(e.Message(), "was lost")) << e.Message();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "raised another kind: " << e.what();
+  }
+  // The numbered rows are the first ones in the pass's order, each with its own number.
+  std::map<int, std::string> numbers = company->Numbers();
+  int numbered = 0;
+  while (numbered < rows && numbers.at(numbered + 1) != "old") {
+    EXPECT_EQ(numbers.at(numbered + 1), "N" + std::string(6 - std::to_string(numbered + 1).size(), '0') +
+                                            std::to_string(numbered + 1));
+    ++numbered;
+  }
+  EXPECT_GT(numbered, 0);
+  EXPECT_LT(numbered, lockedRow);
+  for (int id = numbered + 1; id <= rows; ++id) ASSERT_EQ(numbers.at(id), "old") << id;
+}
+
+}  // namespace
