@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Makes a demo company on SQLite and runs the TS005 re-sequencing job on it:
+# registry file, server profile with a stored password, alias file, the system
+# database SYS (MSGCHT, ZVKMC) and the company database CO1 (PALTS, ADMMF).
+#   scripts/demo-company.sh            SQL Server dialect (MSSQL)
+#   scripts/demo-company.sh --oracle   Oracle dialect
+# Called by scripts/demo.sh after the build; the demo lives in ./demo/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dialect=MSSQL
+[ "${1:-}" = "--oracle" ] && dialect=ORACLE
+bin=$PWD/build/release/bin
+demo=$PWD/demo
+rm -rf "$demo"
+mkdir -p "$demo/server" "$demo/data" "$demo/logs"
+
+# The database password is stored in its encoded form, as administrators write it.
+stored=$(printf 'demo-secret' | "$bin/baltrove-password")
+
+cat > "$demo/registry.reg" <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]
+"ServerPath"="$demo/server/"
+"ProfileType"="0"
+
+[HKEY_LOCAL_MACHINE\\Software\\ZVK\\DataAccess]
+"AliasFile"="$demo/aliases.ini"
+
+[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]
+"ACP"="936"
+
+[HKEY_CLASSES_ROOT\\CounterS.Class1\\InprocServer32]
+@="$bin/SampleBackends.so"
+
+[HKEY_CLASSES_ROOT\\TransManager.TxnManager\\InprocServer32]
+@="$bin/SampleBackends.so"
+
+[HKEY_CLASSES_ROOT\\ValidatorS.Class1\\InprocServer32]
+@="$bin/SampleBackends.so"
+REG
+
+cat > "$demo/server/BaltroveS.ini" <<INI
+[DBE Setting]
+MainAlias=DemoCompany
+MainUserName=batch
+XXXXXX=$stored
+MainDBType=$dialect
+MainDBName=SYS
+
+[BATCH Setting]
+BATCHPath=$demo/logs/
+INI
+chmod 600 "$demo/server/BaltroveS.ini"
+
+cat > "$demo/aliases.ini" <<INI
+[DemoCompany]
+DRIVER=SQLITE
+DIALECT=$dialect
+PATH=$demo/data/
+SERVER NAME=localhost
+INI
+
+cat > "$demo/sysinfo.ini" <<INI
+[C01]
+CompanyName=Demo Trading Co.
+NumberWidth=6
+INI
+
+sqlite3 "$demo/data/SYS.db" <<'SQL'
+CREATE TABLE MSGCHT (TYPE TEXT, ID TEXT, MSG TEXT);
+CREATE TABLE ZVKMC (MC003 TEXT, MC004 TEXT, MC005 TEXT);
+INSERT INTO MSGCHT VALUES ('B', '100017', 'No rows match the selection');
+SQL
+
+sqlite3 "$demo/data/CO1.db" <<'SQL'
+CREATE TABLE ADMMF (MF001 TEXT, MF004 TEXT);
+INSERT INTO ADMMF VALUES ('ADMIN', 'MANAGERS');
+CREATE TABLE PALTS (TS001 TEXT, TS002 TEXT, TS003 TEXT, TS004 TEXT, TS005 TEXT, TS006 TEXT,
+  TS007 TEXT, TS008 TEXT, TS009 TEXT, TS026 TEXT, TS028 TEXT, COMPANY TEXT, CREATOR TEXT,
+  MODIFIER TEXT, USR_GROUP TEXT, CREATE_DATE TEXT, MODI_DATE TEXT, FLAG INTEGER);
+INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) VALUES
+  ('W1','2026','01','D02','old-a','X','10','1','B','1','', 5),
+  ('W1','2026','01','D01','old-b','A','54','2','A','2','3', 7),
+  ('W1','2026','01','D01','old-c','Y','12','3','A','1','', 998),
+  ('W1','2026','01','D01','old-d','D','54','4','A','9','', 0),
+  ('W1','2026','01','D01','old-e','C','54','5','A','3','1', 999),
+  ('W1','2026','01','D03','old-f','B',NULL,'6','A','1','', 1),
+  ('W1','2026','02','D01','keep','A','54','7','A','1','', 1),
+  ('W1','2026','01','D02','old-h','E','54','8','A','1','2', 2);
+SQL
+
+show() {
+  sqlite3 -header -column "$demo/data/CO1.db" \
+    "SELECT rowid AS ROW, TS003, TS004, TS006, TS007, TS009, TS026, TS028, TS005, FLAG, MODIFIER, MODI_DATE FROM PALTS ORDER BY rowid"
+}
+
+echo "== Demo company ($dialect dialect) in $demo"
+echo "== PALTS before the run"
+show
+echo
+echo "== Running: batchhost --queue DEMO01 --company C01 --user ADMIN --database CO1 --log-suffix _1 --job-params '[\"\",\"W1\",\"2026\",\"01\",\"PX-\",\"Y\",\"\"]'"
+BALTROVE_REGISTRY="$demo/registry.reg" "$bin/batchhost" --progress plain \
+  --queue DEMO01 --company C01 --user ADMIN --database CO1 --log-suffix _1 \
+  --job-params '["","W1","2026","01","PX-","Y",""]'
+echo
+echo "== PALTS after the run (first pass numbered from 000001, second pass from 020001;"
+echo "   the row whose TS007 is NULL and the row of another TS003 keep their TS005)"
+show
+echo
+echo "== Log file $demo/logs/DEMO01_1.htm"
+cat "$demo/logs/DEMO01_1.htm"

@@ -1,0 +1,3 @@
+#include "entry/DLLBaseSvrCtrller.h"
+
+TDLLSvrControllerClass DLLSvrControllerClass = nullptr;

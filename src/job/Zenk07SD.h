@@ -1,0 +1,47 @@
+// TdmZenk07: renumbers TS005 of the selected PALTS rows in two ordered passes.
+//
+// Job parameters (JobParams 1 to 4): TS001, TS002 and TS003 of the rows to renumber,
+// and the prefix of the new numbers. Rows whose TS007 is 54 and whose TS006 is one of
+// A, B, C, E form the second pass (numbered from 20001); the other selected rows form
+// the first pass (numbered from 1).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "batch/BaseBatchSD.h"
+
+class TdmZenk07 : public TdmBatch {
+ public:
+  explicit TdmZenk07(TComponent* owner);
+  const char* ClassName() const noexcept override { return "TdmZenk07"; }
+
+  std::string filterTS001;
+  std::string filterTS002;
+  std::string filterTS003;
+  std::string newTS005Prefix;
+  std::vector<TVariant> rowValues;
+
+  void InitBatch() override;
+  bool GetJobParams() override;
+  void PrepareBatch() override;
+  void ProcessBatch() override;
+  void DoOneBatch() override;
+
+  // The first number of the second pass: 20001, moved up past a first pass so long
+  // that its numbers would reach it.
+  static int SecondPassStart(int firstPassCount);
+
+ private:
+  std::string SelectStatement(bool secondPass) const;
+  std::string UpdateStatement() const;
+  int RunPass(TQuery& query, int firstNumber);
+  void TakeRow(TQuery& query, int number);
+  std::string LogLine() const;
+
+  static constexpr int RowsPerCommit = 1000;
+  std::string rowIdColumn_;  // empty: rows are matched by their seven values alone
+  bool statementsBuilt_ = false;
+  bool chunked_ = false;     // updates grouped into transactions
+  int rowsInChunk_ = 0;
+};

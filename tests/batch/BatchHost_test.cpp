@@ -1,0 +1,123 @@
+// batchhost end to end: a real process loading the recording test module.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "BatchHost.h"
+#include "BatchTestSupport.h"
+#include "fixtures/BatchCompany.h"
+
+namespace {
+
+struct THostRun {
+  int Status = -1;
+  std::string Output;
+};
+
+std::string BinDir() {
+  const char* dir = std::getenv("BALTROVE_BIN_DIR");
+  return dir ? std::string(dir) + "/" : std::string("./");
+}
+
+THostRun RunHost(const std::string& arguments) {
+  const std::string command = BinDir() + "batchhost --module " + BinDir() + "TESTJOBS.so --progress none " +
+                              arguments + " 2>&1";
+  THostRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+const char* const ClosingOnly =
+    "ResultCode: E;-1; \nResultMessage: Commits: 0 Records, RollBacks: 0 Records; \n";
+
+class BatchHostRun : public ::testing::Test {
+ protected:
+  TBatchCompany company;
+};
+
+TEST_F(BatchHostRun, SuccessfulRunPrintsResultAndWritesLog) {
+  const THostRun run = RunHost(R"(--queue Q1 --company C1 --user U1 --database CO1 --log-suffix 01 --job-params '["","single","Y",""]')");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Output, ClosingOnly);
+  const std::string log = WithoutLogTime(TBatchCompany::ReadFile(company.LogFolder() + "Q101.htm"));
+  EXPECT_EQ(log,
+            "<HTML>\r\n<BODY>\r\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#0000FF\" BACKGROUND=\"rightbg.gif\">\r\n"
+            "<FONT SIZE=3>\r\n<PRE>\r\nLogFile of Recorder User :U1 DateTime: <time>\r\n"
+            "=====================================================================\r\n"
+            "processing &lt;all&gt; &amp; done\r\n"
+            "=====================================================================\r\n"
+            "Commits: 0 Records, RollBacks: 0 Records; \r\n</PRE>\r\n<CENTER>\r\n"
+            "<A HREF=\"http://www.halvora.com\"><IMG SRC=\"logos64.gif\" ALT=\"Halvora\" border=0></A>\r\n"
+            "</CENTER>\r\n</BODY>\r\n</HTML>\r\n");
+}
+
+TEST_F(BatchHostRun, RunWithoutUserAndQueueReportsBoth) {
+  const THostRun run = RunHost(R"(--params '["","C1","",["","single","Y",""],"CO1","01"]')");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Output,
+            "ResultCode: E;-1; E;-1; E;-1; \n"
+            "ResultMessage: No UserID !!; No QueueID !!; Commits: 0 Records, RollBacks: 0 Records; \n");
+  const std::string log = WithoutLogTime(TBatchCompany::ReadFile(company.LogFolder() + "01.htm"));
+  EXPECT_NE(log.find("LogFile of Recorder User : DateTime: <time>\r\n"
+                     "=====================================================================\r\n"
+                     "No UserID !!\r\nNo QueueID !!\r\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(BatchHostRun, LogSwitchedOffWritesNoFile) {
+  const THostRun run = RunHost(R"(--queue Q2 --company C1 --user U1 --database CO1 --log-suffix 01 --job-params '["","single","N",""]')");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Output, ClosingOnly);
+  EXPECT_FALSE(std::ifstream(company.LogFolder() + "Q201.htm").good());
+}
+
+TEST_F(BatchHostRun, JobParamsThatAreNoArrayRunWithoutLog) {
+  const THostRun run = RunHost(R"(--queue Q3 --company C1 --user U1 --database CO1 --job-params '"text"')");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Output, ClosingOnly);
+  EXPECT_FALSE(std::ifstream(company.LogFolder() + "Q3.htm").good());
+}
+
+TEST_F(BatchHostRun, FailedStartUpExitsWithOneAndSaysWhy) {
+  std::remove((company.DataFolder() + "CO1.db").c_str());
+  const THostRun run = RunHost(R"(--queue Q4 --company C1 --user U1 --database CO1 --job-params '["","single","Y",""]')");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Output.find("batchhost: the job raised:"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("CO1.db"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("ResultCode: \n"), std::string::npos) << run.Output;
+}
+
+TEST(BatchHostUsage, BadArgumentsAreUsageErrorsAndRunNothing) {
+  const char* cases[] = {"--params '[1,2'", "--queue Q", "--params '[1,2,3]'", "--params '{\"a\":1}'",
+                         "--progress sideways --params '[\"\",\"\",\"\",[],\"\",\"\"]'"};
+  for (const char* arguments : cases) {
+    const THostRun run = RunHost(arguments);
+    EXPECT_EQ(run.Status, 2) << arguments << "\n" << run.Output;
+    EXPECT_EQ(run.Output.find("ResultCode"), std::string::npos) << arguments;
+  }
+}
+
+TEST(JsonToVariant, MapsJsonKindsToVariantTypes) {
+  const TVariant v = JsonToVariant(R"(["t", 7, 2.5, true, null, [1], 3000000000])", 936);
+  EXPECT_EQ(v.At({0}).VarType(), TVarType::String);
+  EXPECT_EQ(v.At({1}).VarType(), TVarType::Integer);
+  EXPECT_EQ(v.At({2}).VarType(), TVarType::Double);
+  EXPECT_EQ(v.At({3}).VarType(), TVarType::Boolean);
+  EXPECT_TRUE(v.At({4}).IsNull());
+  EXPECT_EQ(v.At({5}).LowBound(1), 0);
+  EXPECT_EQ(v.At({6}).VarType(), TVarType::Double);
+  EXPECT_EQ(JsonToVariant("\"\xE6\x89\xB9\"", 936).AsString(), "\xC5\xFA");
+}
+
+}  // namespace

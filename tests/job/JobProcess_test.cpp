@@ -1,0 +1,110 @@
+// The real module in real batchhost processes: killed in the middle, and two at once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "fixtures/BatchCompany.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BinDir() {
+  const char* dir = std::getenv("BALTROVE_BIN_DIR");
+  return dir ? std::string(dir) + "/" : std::string("./");
+}
+
+// Starts batchhost on the ZENK07S module; its output goes to the given file.
+pid_t StartJob(const std::string& queue, const std::string& outputFile) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string host = BinDir() + "batchhost";
+    freopen(outputFile.c_str(), "w", stdout);
+    freopen(outputFile.c_str(), "a", stderr);
+    execl(host.c_str(), host.c_str(), "--progress", "none", "--queue", queue.c_str(), "--company", "C1",
+          "--user", "U1", "--database", "CO1", "--job-params", R"(["","W","Y","1","P","N",""])",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void FillRows(const TBatchCompany& company, int rows) {
+  company.Exec("CO1",
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + std::to_string(rows) +
+                   ") INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
+                   "SELECT 'W','Y','1',printf('D%06d', i % 1000),'old'||i, CASE WHEN i % 3 = 0 THEN 'A' ELSE 'X' END,"
+                   "'54',printf('%d', i),'A','1','',0 FROM n;");
+}
+
+std::string Table(const TBatchCompany& company) {
+  std::string text;
+  for (const auto& row : company.Rows("CO1", "SELECT rowid, TS005 FROM PALTS ORDER BY rowid"))
+    text += row[0] + "=" + row[1] + "\n";
+  return text;
+}
+
+TEST(JobProcess, KilledRunLeavesEveryRowOldOrNewAndARerunCompletesIt) {
+  constexpr int rows = 60000;
+  TBatchCompany reference;
+  FillRows(reference, rows);
+  ASSERT_EQ(WaitFor(StartJob("R1", reference.Folder() + "out.txt")), 0)
+      << TBatchCompany::ReadFile(reference.Folder() + "out.txt");
+  const std::string finished = Table(reference);
+
+  TBatchCompany company;
+  FillRows(company, rows);
+  const pid_t pid = StartJob("K1", company.Folder() + "out.txt");
+  // Kill it once a good part of the rows has its new number.
+  for (int i = 0; i < 3000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto done = company.Rows("CO1", "SELECT COUNT(*) FROM PALTS WHERE TS005 LIKE 'P0%'");
+    if (std::stoi(done[0][0]) > rows / 10) break;
+  }
+  kill(pid, SIGKILL);
+  WaitFor(pid);
+
+  EXPECT_EQ(company.Rows("CO1", "PRAGMA integrity_check")[0][0], "ok");
+  const auto mixed = company.Rows(
+      "CO1", "SELECT SUM(TS005 LIKE 'P0%'), SUM(TS005 LIKE 'old%'), COUNT(*) FROM PALTS");
+  EXPECT_GT(std::stoi(mixed[0][0]), 0);
+  EXPECT_GT(std::stoi(mixed[0][1]), 0) << "the run ended before it was killed";
+  EXPECT_EQ(std::stoi(mixed[0][0]) + std::stoi(mixed[0][1]), rows);
+
+  ASSERT_EQ(WaitFor(StartJob("K2", company.Folder() + "out2.txt")), 0);
+  EXPECT_EQ(Table(company), finished);
+}
+
+TEST(JobProcess, TwoRunsAtOnceBothEndCorrectly) {
+  constexpr int rows = 20000;
+  TBatchCompany company;
+  FillRows(company, rows);
+  const pid_t first = StartJob("C1", company.Folder() + "one.txt");
+  const pid_t second = StartJob("C2", company.Folder() + "two.txt");
+  const int firstStatus = WaitFor(first);
+  const int secondStatus = WaitFor(second);
+  const std::string one = TBatchCompany::ReadFile(company.Folder() + "one.txt");
+  const std::string two = TBatchCompany::ReadFile(company.Folder() + "two.txt");
+  EXPECT_EQ(firstStatus, 0) << one;
+  EXPECT_EQ(secondStatus, 0) << two;
+  EXPECT_EQ(company.Rows("CO1", "PRAGMA integrity_check")[0][0], "ok");
+  // Both runs number the same rows the same way, so the table ends as after one run.
+  EXPECT_EQ(company.Rows("CO1", "SELECT COUNT(*) FROM PALTS WHERE TS005 LIKE 'P0%'")[0][0],
+            std::to_string(rows));
+  for (const std::string& output : {one, two})
+    EXPECT_NE(output.find("RollBacks: 0 Records"), std::string::npos) << output;
+}
+
+}  // namespace

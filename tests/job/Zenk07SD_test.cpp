@@ -1,0 +1,150 @@
+#include "job/Zenk07SD.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "fixtures/BatchCompany.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+TVariant JobParams(const char* ts001, const char* ts002, const char* ts003, const char* prefix,
+                   const char* log = "Y") {
+  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant(ts002), TVariant(ts003), TVariant(prefix),
+                            TVariant(log), TVariant("")});
+}
+
+TVariant RunParams(const TVariant& jobParams) {
+  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
+                            TVariant("_1")});
+}
+
+// TS005 of each row, by rowid.
+std::map<std::string, std::string> Numbers(const TBatchCompany& company) {
+  std::map<std::string, std::string> numbers;
+  for (const auto& row : company.Rows("CO1", "SELECT rowid, TS005 FROM PALTS")) numbers[row[0]] = row[1];
+  return numbers;
+}
+
+class Zenk07Test : public ::testing::TestWithParam<const char*> {
+ protected:
+  Zenk07Test() : company(TBatchCompanyOptions::WithDialect(GetParam())) {}
+  bool Oracle() const { return std::string(GetParam()) == "ORACLE"; }
+  void Run(const TVariant& jobParams) { job.RunBatch(RunParams(jobParams)); }
+  TBatchCompany company;
+  TdmZenk07 job{nullptr};
+};
+
+//  TS001 TS002 TS003 TS004 TS005 TS006 TS007 TS008 TS009 TS026 TS028
+TEST_P(Zenk07Test, NumbersBothPassesInTheirOrder) {
+  company.AddPalts({"W", "Y", "1", "D2", "o1", "X", "10", "1", "B", "1", ""});   // 1st pass, 4th
+  company.AddPalts({"W", "Y", "1", "D1", "o2", "A", "54", "2", "A", "2", "3"});  // 2nd pass, 2nd
+  company.AddPalts({"W", "Y", "1", "D1", "o3", "Y", "12", "3", "A", "1", ""});   // 1st pass, 1st
+  company.AddPalts({"W", "Y", "1", "D1", "o4", "D", "54", "4", "A", "9", ""});   // 1st pass, 3rd
+  company.AddPalts({"W", "Y", "1", "D1", "o5", "C", "54", "5", "A", "3", "1"});  // 2nd pass, 3rd
+  company.AddPalts({"W", "Y", "1", "D1", "o6", "A", "54", "6", "A", "3", "0"});  // 2nd pass, 1st
+  company.AddPalts({"W", "Y", "1", "D1", "o7", "B", "10", "7", "A", "2", ""});   // 1st pass, 2nd
+  company.AddPalts({"W", "Y", "2", "D1", "o8", "A", "54", "8", "A", "1", ""});   // not selected
+  Run(JobParams("W", "Y", "1", "PX-"));
+  const std::map<std::string, std::string> expected = {
+      {"1", "PX-000004"}, {"2", "PX-020002"}, {"3", "PX-000001"}, {"4", "PX-000003"},
+      {"5", "PX-020003"}, {"6", "PX-020001"}, {"7", "PX-000002"}, {"8", "o8"}};
+  EXPECT_EQ(Numbers(company), expected);
+  EXPECT_EQ(job.CommitCount, 7);
+  EXPECT_EQ(job.RollBackCount, 0);
+  EXPECT_EQ(job.ResultMessage, "Commits: 7 Records, RollBacks: 0 Records; ");
+}
+
+TEST_P(Zenk07Test, RowsWithUnknownPassConditionKeepTheirNumber) {
+  company.AddPalts({"W", "Y", "1", "D1", "keep1", "A", nullptr, "1", "A", "1", ""});
+  company.AddPalts({"W", "Y", "1", "D1", "keep2", nullptr, "54", "2", "A", "1", ""});
+  company.AddPalts({"W", "Y", "1", "D1", "o3", "A", "54", "3", "A", "1", ""});
+  Run(JobParams("W", "Y", "1", ""));
+  const std::map<std::string, std::string> expected = {{"1", "keep1"}, {"2", "keep2"}, {"3", "020001"}};
+  EXPECT_EQ(Numbers(company), expected);
+}
+
+TEST_P(Zenk07Test, UpdateSetsAuditColumnsAndLogsEachRow) {
+  company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""}, 999);
+  Run(JobParams("W", "Y", "1", "P"));
+  const auto rows = company.Rows("CO1", "SELECT COMPANY, MODIFIER, FLAG, length(MODI_DATE), CREATOR FROM PALTS");
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"C1", "U1", Oracle() ? "0" : "1", "17", "<NULL>"}));
+  const std::string log = TBatchCompany::ReadFile(company.LogFolder() + "Q7_1.htm");
+  EXPECT_NE(log.find("\r\nUpdate PALTS set TS005=\"P000001\" Where TS001=\"W\" and TS002=\"Y\"  and TS003=\"1\"\r\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_P(Zenk07Test, DuplicateAndCollidingRowsEachGetTheirOwnNumber) {
+  // Two rows equal in every compared column, and a row whose old TS005 is the number
+  // the first row is about to receive.
+  company.AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
+  company.AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
+  company.AddPalts({"W", "Y", "1", "D1", "dup", "X", "10", "1", "A", "2", ""});
+  Run(JobParams("W", "Y", "1", ""));
+  const std::map<std::string, std::string> expected = {{"1", "000001"}, {"2", "000002"}, {"3", "000003"}};
+  EXPECT_EQ(Numbers(company), expected);
+  EXPECT_EQ(job.CommitCount, 3);
+}
+
+TEST_P(Zenk07Test, QuoteInsideAFilterValueSelectsExactlyItsRows) {
+  const char* tricky = Oracle() ? "O'Neil" : "O\"Neil";
+  company.AddPalts({tricky, "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  company.AddPalts({"O", "Y", "1", "D1", "o2", "X", "10", "1", "A", "1", ""});
+  Run(JobParams(tricky, "Y", "1", "Q"));
+  const std::map<std::string, std::string> expected = {{"1", "Q000001"}, {"2", "o2"}};
+  EXPECT_EQ(Numbers(company), expected);
+  // A value that tries to widen the selection selects nothing.
+  Run(JobParams(Oracle() ? "x' or '1'='1" : "x\" or \"1\"=\"1", "Y", "1", "Z"));
+  EXPECT_EQ(Numbers(company), expected);
+}
+
+TEST_P(Zenk07Test, ShortJobParamsTouchNoRow) {
+  company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  Run(TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1")}));
+  EXPECT_EQ(Numbers(company).at("1"), "o1");
+}
+
+TEST_P(Zenk07Test, EmptySelectionEndsNormally) {
+  Run(JobParams("none", "Y", "1", "P"));
+  EXPECT_EQ(job.ResultCode, "E;-1; ");
+  EXPECT_EQ(job.ResultMessage, "Commits: 0 Records, RollBacks: 0 Records; ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, Zenk07Test, ::testing::Values("MSSQL", "ORACLE"));
+
+TEST(Zenk07, DatabaseKindTwoIsRefusedWithoutTouchingRows) {
+  TBatchCompany company(TBatchCompanyOptions::WithDialect("MSSQL", "DB2"));
+  company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  TdmZenk07 job(nullptr);
+  // No table name can be resolved for this kind: the start-up fails, and the result
+  // says why.
+  EXPECT_ANY_THROW(job.RunBatch(RunParams(JobParams("W", "Y", "1", "P"))));
+  EXPECT_NE(job.ResultMessage.find("Database kind 2 (DB2) is not supported"), std::string::npos)
+      << job.ResultMessage;
+  EXPECT_EQ(Numbers(company).at("1"), "o1");
+}
+
+TEST(Zenk07, UnregisteredCounterStopsTheRunWithItsMessage) {
+  TBatchCompanyOptions options;
+  options.RegisterBackends = false;
+  TBatchCompany company(options);
+  company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  TdmZenk07 job(nullptr);
+  job.RunBatch(RunParams(JobParams("W", "Y", "1", "P")));
+  EXPECT_EQ(job.ResultMessage.rfind(GB(u8"无法启动后端柜台(Counter)") + "; ", 0), 0u) << job.ResultMessage;
+  EXPECT_EQ(Numbers(company).at("1"), "o1");
+}
+
+TEST(Zenk07, SecondPassMovesUpOnlyPastALongFirstPass) {
+  struct TCase {
+    int firstPass;
+    int start;
+  };
+  for (const TCase c : {TCase{0, 20001}, TCase{20000, 20001}, TCase{20001, 30001}, TCase{29999, 30001},
+                        TCase{1000000, 1010001}})
+    EXPECT_EQ(TdmZenk07::SecondPassStart(c.firstPass), c.start) << c.firstPass;
+}
+
+}  // namespace
