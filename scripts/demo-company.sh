@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dialect=MSSQL
 [ "${1:-}" = "--oracle" ] && dialect=ORACLE
-bin=$PWD/build/release/bin
+bin=${BALTROVE_DEMO_BIN:-$PWD/build/release/bin}
 demo=$PWD/demo
 rm -rf "$demo"
 mkdir -p "$demo/server" "$demo/data" "$demo/logs"
