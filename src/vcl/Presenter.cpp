@@ -101,7 +101,9 @@ class TBarPresenter : public TLinePresenter {
   }
 
  private:
+  // The controls are found again on every drawing: one may have gone since the last.
   void Draw(TCustomForm& form) {
+    parts_ = PartsOf(form);
     int percent = parts_.Gauge ? parts_.Gauge->PercentDone() : 0;
     std::string line = "\r" + CaptionText(form);
     std::string label = LabelText();
@@ -148,6 +150,7 @@ class TPlainPresenter : public TLinePresenter {
 
   void FormClosed(TCustomForm& form) override {
     if (!shown_) return;
+    parts_ = PartsOf(form);
     if (Position() != lastPrinted_) Print(form);
     shown_ = false;
   }
@@ -162,6 +165,7 @@ class TPlainPresenter : public TLinePresenter {
   }
 
   void Print(TCustomForm& form) {
+    parts_ = PartsOf(form);
     lastLine_ = Line(form);
     Write(lastLine_);
     lastPrinted_ = Position();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/Clipbrd.h"
 #include "vcl/TypInfo.h"
 
 // ---- TCustomLabel ----
@@ -143,6 +144,46 @@ std::string TCustomEdit::SelText() const {
 void TCustomEdit::SelectAll() {
   selStart_ = 0;
   selLength_ = static_cast<int>(Text().size());
+}
+
+void TCustomEdit::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_COPY: CopyToClipboard(); return;
+    case WM_CUT: CutToClipboard(); return;
+    case WM_PASTE: PasteFromClipboard(); return;
+    case WM_CLEAR:
+      if (!readOnly_) ReplaceSelection(std::string());
+      return;
+    default: TWinControl::WndProc(message);
+  }
+}
+
+void TCustomEdit::CopyToClipboard() {
+  if (selLength_ > 0) Clipboard().SetAsText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (readOnly_ || selLength_ == 0) return;
+  CopyToClipboard();
+  ReplaceSelection(std::string());
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  if (readOnly_ || !Clipboard().HasText()) return;
+  // One line only: an edit box holds no line breaks.
+  std::string text = Clipboard().AsText();
+  text = text.substr(0, text.find_first_of("\r\n"));
+  ReplaceSelection(text);
+}
+
+void TCustomEdit::ReplaceSelection(const std::string& text) {
+  std::string value = Text();
+  size_t start = static_cast<size_t>(selStart_);
+  value.replace(start, static_cast<size_t>(selLength_), text);
+  if (maxLength_ > 0 && static_cast<int>(value.size()) > maxLength_) return;
+  SetText(value);
+  selStart_ = static_cast<int>(std::min(start + text.size(), Text().size()));
+  selLength_ = 0;
 }
 
 void TCustomEdit::CMTextChanged(TMessage& message) {

@@ -105,13 +105,19 @@ class TCustomEdit : public TWinControl {
   std::string SelText() const;
   void SelectAll();
   void Clear() { SetText(std::string()); }
+  // The selection to and from the clipboard (also through WM_CUT, WM_COPY, WM_PASTE).
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
   void SetText(const std::string& text) override;
+  void WndProc(TMessage& message) override;
   void Paint(TCanvas& canvas) override;
   TNotifyEvent OnChange;
 
  protected:
   void CMTextChanged(TMessage& message) override;
   void KeyPress(char& key) override;
+  void ReplaceSelection(const std::string& text);
 
  private:
   bool readOnly_ = false;

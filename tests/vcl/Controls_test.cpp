@@ -267,3 +267,25 @@ TEST(Gauge, BoundsOutOfOrderAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Controls, EditsShareTheClipboard) {
+  TEdit source(nullptr);
+  TEdit target(nullptr);
+  source.SetText("alpha beta");
+  source.SetSelStart(6);
+  source.SetSelLength(4);
+  source.Perform(WM_CUT);
+  EXPECT_EQ(source.Text(), "alpha ");
+  target.SetText("<>");
+  target.SetSelStart(1);
+  target.Perform(WM_PASTE);
+  EXPECT_EQ(target.Text(), "<beta>");
+  target.SetMaxLength(6);
+  target.SetSelStart(0);
+  target.Perform(WM_PASTE);  // would exceed the maximum length: refused
+  EXPECT_EQ(target.Text(), "<beta>");
+}
+
+}  // namespace

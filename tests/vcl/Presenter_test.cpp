@@ -143,3 +143,21 @@ TEST(Presenters, LabelTextIsDecodedWithItsFontCharset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Presenters, ControlFreedWhileShownIsForgotten) {
+  for (bool bar : {true, false}) {
+    TProgressForm f;
+    f.Gauge->SetRange(0, 10);
+    f.Form.SetPresenter(bar ? MakeBarPresenter(f.Sink(), 65001) : MakePlainPresenter(f.Sink(), 65001));
+    f.Form.Show();
+    delete f.Label;
+    f.Gauge->SetProgress(10);
+    f.Form.Hide();
+    EXPECT_EQ(f.All().find("Q1", f.Writes.front().size()), std::string::npos);
+    EXPECT_NE(f.All().find("Run | "), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "vcl/Clipbrd.h"
+
+TClipboard& Clipboard() {
+  static TClipboard clipboard;
+  return clipboard;
+}
