@@ -276,6 +276,11 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
   IncludeState(csDestroying);
+  // The focus may rest on a child that outlives this control: the form forgets it now,
+  // while the chain of parents still shows where it stood.
+  if (TWinControl* top = TopLevel(); top && top != this && top->focused_ && ContainsControl(top->focused_)) {
+    top->focused_ = nullptr;
+  }
   for (TControl* child : controls_) child->parent_ = nullptr;
   controls_.clear();
 }

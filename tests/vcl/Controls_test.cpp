@@ -289,3 +289,17 @@ TEST(Controls, EditsShareTheClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Controls, FreedContainerOfTheFocusedControlLeavesNoFocus) {
+  TFocusForm f;
+  f.Second->SetFocus();
+  delete f.Panel;  // the edits stay (the form owns them) but lose their parent
+  EXPECT_EQ(f.Form.ActiveControl(), nullptr);
+  EXPECT_EQ(f.Second->Parent(), nullptr);
+  f.Outside->SetFocus();
+  EXPECT_TRUE(f.Outside->Focused());
+}
+
+}  // namespace
