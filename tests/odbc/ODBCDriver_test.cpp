@@ -119,10 +119,9 @@ TEST_F(ODBCDriverTest, UpdateCountsRowsAndMatchingNoneIsSuccess) {
 
 // Two selects of a thousand rows and more stay open while the rows they read are
 // updated on the same connection and committed in between, as the job does.
-TEST_F(ODBCDriverTest, SelectsStayReadableWhileUpdatesCommitInBetween) {
-  company->Admin().Exec(
+void UpdateWhileTwoSelectsAreOpen(TPgCompany& company, TDatabase& database) {
+  company.Admin().Exec(
       "INSERT INTO co1.palts (id, TS001, TS005) SELECT g, 'W', 'o' || g FROM generate_series(1, 2500) g");
-  TDatabase& database = Open();
   database.StartTransaction();
   auto even = MakeQuery("SELECT id, ctid AS ZVROWID FROM CO1.PALTS WHERE MOD(id, 2) = 0 ORDER BY id");
   auto odd = MakeQuery("SELECT id, ctid AS ZVROWID FROM CO1.PALTS WHERE MOD(id, 2) = 1 ORDER BY id DESC");
@@ -132,8 +131,11 @@ TEST_F(ODBCDriverTest, SelectsStayReadableWhileUpdatesCommitInBetween) {
   EXPECT_EQ(odd->RecordCount(), 1250);
   auto update = MakeQuery("UPDATE CO1.PALTS SET TS005=:N WHERE ctid=:R");
   int updates = 0;
-  for (TQuery* query : {even.get(), odd.get()}) {
-    for (; !query->Eof(); query->Next()) {
+  int expectedId = 2;
+  for (; !even->Eof(); even->Next(), expectedId += 2) {
+    ASSERT_EQ(even->FieldByName("ID").AsInteger(), expectedId);
+    for (TQuery* query : {even.get(), odd.get()}) {
+      if (query->Eof()) continue;
       update->Params(0).SetAsString("n" + query->FieldByName("ID").AsString());
       update->Params(1).SetAsString(query->FieldByName("ZVROWID").AsString());
       update->ExecSQL();
@@ -143,10 +145,42 @@ TEST_F(ODBCDriverTest, SelectsStayReadableWhileUpdatesCommitInBetween) {
         database.StartTransaction();
       }
     }
+    odd->Next();
   }
+  EXPECT_TRUE(odd->Eof());
   database.Commit();
   EXPECT_EQ(updates, 2500);
-  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'n' || id"), "2500");
+  EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'n' || id"), "2500");
+}
+
+TEST_F(ODBCDriverTest, SelectsStayReadableWhileUpdatesCommitInBetween) {
+  UpdateWhileTwoSelectsAreOpen(*company, Open());
+}
+
+// The arrangement for drivers with one result set per connection at a time.
+class ODBCBufferedResultsTest : public ODBCDriverTest {
+ protected:
+  ODBCBufferedResultsTest() { options.ExtraAliasLines = {"BUFFER RESULTS=YES"}; }
+};
+
+TEST_F(ODBCBufferedResultsTest, SelectsAreReadWholeAndUpdatesRunBetweenTheirRows) {
+  UpdateWhileTwoSelectsAreOpen(*company, Open());
+}
+
+TEST_F(ODBCBufferedResultsTest, FirstReadsTheSelectAgain) {
+  for (const char* key : {"A", "B"}) company->AddPalts({key});
+  Open();
+  auto query = MakeQuery("SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
+  query->Open();
+  query->Next();
+  EXPECT_EQ(query->FieldByName("TS001").AsString(), "B");
+  Exec("UPDATE CO1.PALTS SET TS001='C' WHERE TS001='A'");
+  query->First();
+  EXPECT_EQ(query->FieldByName("TS001").AsString(), "B");
+  query->Next();
+  EXPECT_EQ(query->FieldByName("TS001").AsString(), "C");
+  query->Next();
+  EXPECT_TRUE(query->Eof());
 }
 
 TEST_F(ODBCDriverTest, GBTextsRoundTripAndAreStoredAsCharacters) {

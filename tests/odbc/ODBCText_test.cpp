@@ -143,6 +143,18 @@ TEST(ConnectODBC, AliasWithoutConnectionStringIsAClearError) {
   }
 }
 
+TEST(ConnectODBC, BufferResultsTakesOnlyYesOrNo) {
+  TConnectSettings settings =
+      SettingsWith({"DRIVER=ODBC", "CONNECTION STRING=DRIVER={No Such Driver}", "BUFFER RESULTS=maybe"});
+  try {
+    ConnectODBC(settings);
+    ADD_FAILURE() << "connected";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::InvalidParam);
+    EXPECT_EQ(e.Message(), "BUFFER RESULTS of alias 'Srv' must be YES or NO, not 'maybe'");
+  }
+}
+
 TEST(ConnectODBC, UnknownDriverIsAClearErrorWithoutThePassword) {
   TConnectSettings settings = SettingsWith({"DRIVER=ODBC", "CONNECTION STRING=DRIVER={No Such Driver};SERVER=x"});
   settings.Dialect = "ORACLE";

@@ -138,6 +138,7 @@ struct TODBCLink {
   std::string AliasName;
   std::string RowIdColumn;
   int QuerySeconds = 0;
+  bool BufferResults = false;  // the alias's BUFFER RESULTS
   // Once the server has gone, the driver may still answer a commit with success; every
   // later call raises instead.
   bool Lost = false;
@@ -335,6 +336,7 @@ class TODBCStatement : public TDriverStatement {
     Check(rc, "The server rejected the statement");
     if (!columns_.empty()) {
       cursorOpen_ = true;
+      if (link_->BufferResults) ReadWholeResult();
       return;
     }
     SQLLEN rows = 0;
@@ -343,6 +345,7 @@ class TODBCStatement : public TDriverStatement {
 
   bool Fetch() override {
     onRow_ = false;
+    if (bufferedOpen_) return NextBufferedRow();
     if (!cursorOpen_) return false;
     SQLRETURN rc = SQLFetch(stmt_.get());
     if (rc == SQL_NO_DATA) {
@@ -359,6 +362,8 @@ class TODBCStatement : public TDriverStatement {
     if (cursorOpen_) SQLFreeStmt(stmt_.get(), SQL_CLOSE);
     cursorOpen_ = false;
     onRow_ = false;
+    bufferedOpen_ = false;
+    buffered_.clear();
   }
 
   int ColumnCount() const override {
@@ -374,6 +379,7 @@ class TODBCStatement : public TDriverStatement {
   int64_t RowsAffected() const override { return rowsAffected_; }
 
   int64_t CountRows() override {
+    if (bufferedOpen_) return static_cast<int64_t>(buffered_.size());
     link_->RequireAlive(statement_);
     EnsurePrepared();
     if (!count_) {
@@ -401,7 +407,7 @@ class TODBCStatement : public TDriverStatement {
 
   void Check(SQLRETURN rc, std::string_view what) {
     if (SQL_SUCCEEDED(rc)) return;
-    cursorOpen_ = false;
+    // A result set left open is closed by the next Reset.
     onRow_ = false;
     link_->Raise(SQL_HANDLE_STMT, stmt_.get(), what, statement_);
   }
@@ -510,6 +516,35 @@ class TODBCStatement : public TDriverStatement {
     }
   }
 
+  // The whole result read at once and the server's result set closed, for drivers that
+  // run one result set per connection at a time (FreeTDS): the connection is free for
+  // the next statement.
+  void ReadWholeResult() {
+    buffered_.clear();
+    for (;;) {
+      SQLRETURN rc = SQLFetch(stmt_.get());
+      if (rc == SQL_NO_DATA) break;
+      Check(rc, "Cannot read the next row");
+      ReadRow();
+      buffered_.push_back(row_);
+    }
+    SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+    cursorOpen_ = false;
+    bufferedOpen_ = true;
+    nextBuffered_ = 0;
+  }
+
+  bool NextBufferedRow() {
+    if (nextBuffered_ >= buffered_.size()) {
+      bufferedOpen_ = false;
+      buffered_.clear();
+      return false;
+    }
+    row_ = std::move(buffered_[nextBuffered_++]);
+    onRow_ = true;
+    return true;
+  }
+
   void ReadText(SQLUSMALLINT column, TCell& cell) {
     cell.Text.clear();
     cell.Null = false;
@@ -557,6 +592,10 @@ class TODBCStatement : public TDriverStatement {
   std::string countText_;
   bool cursorOpen_ = false;
   bool onRow_ = false;
+  // BUFFER RESULTS: the rows of the last select, served from memory.
+  std::vector<std::vector<TCell>> buffered_;
+  size_t nextBuffered_ = 0;
+  bool bufferedOpen_ = false;
   int64_t rowsAffected_ = 0;
 };
 
@@ -637,6 +676,15 @@ void SwitchQuotedIdentifiersOff(TODBCLink& link) {
                    sql);
 }
 
+bool BufferResults(const TConnectSettings& settings) {
+  std::string value = UpperCase(Trim(settings.AliasParams.Values("BUFFER RESULTS")));
+  if (value.empty() || value == "NO" || value == "N" || value == "0" || value == "FALSE") return false;
+  if (value == "YES" || value == "Y" || value == "1" || value == "TRUE") return true;
+  throw EDBEngineError(DBIERR::InvalidParam,
+                       fmt::format("BUFFER RESULTS of alias '{}' must be YES or NO, not '{}'", settings.AliasName,
+                                   Trim(settings.AliasParams.Values("BUFFER RESULTS"))));
+}
+
 }  // namespace
 
 TODBCTimeouts ODBCTimeouts(const TConnectSettings& settings) {
@@ -652,6 +700,7 @@ std::unique_ptr<TDriverConnection> ConnectODBC(const TConnectSettings& settings)
   link->AliasName = settings.AliasName;
   link->RowIdColumn = Trim(settings.AliasParams.Values("ROWID COLUMN"));
   link->QuerySeconds = timeouts.QuerySeconds;
+  link->BufferResults = BufferResults(settings);
   link->Env = NewEnvironment();
   Connect(*link, settings, timeouts.LoginSeconds);
   if (settings.Dialect == "MSSQL") SwitchQuotedIdentifiersOff(*link);
