@@ -25,7 +25,9 @@ struct TProfileLocation {
   std::string IniFileName;
 };
 
-bool IsSharedProfile(const std::string& profileType) { return profileType.empty() || profileType == "0"; }
+bool IsSharedProfile(const std::string& profileType) {
+  return profileType.empty() || profileType == "0";
+}
 
 // The login name; one that would lead out of the Profile folder counts as unreadable.
 std::string LoginName() {
@@ -48,7 +50,8 @@ TProfileLocation LocateProfile(const char* pathValue, const char* fileName) {
   location.ProfilePath = location.BasePath;
   if (!IsSharedProfile(location.ProfileType)) {
     location.UserName = LoginName();
-    location.ProfilePath = location.BasePath + "Profile" + PathDelim + location.UserName + PathDelim;
+    location.ProfilePath =
+        location.BasePath + "Profile" + PathDelim + location.UserName + PathDelim;
   }
   location.IniFileName = location.ProfilePath + fileName;
   if (!FileExists(location.IniFileName)) {
@@ -65,7 +68,8 @@ bool IsYes(const std::string& value) {
 }
 
 // Turns the raw key=value lines of section "WorkDLLPath" into absolute folders.
-void ResolveWorkFolders(TStringList& lines, const std::string& base, const std::string& defaultSubfolder) {
+void ResolveWorkFolders(TStringList& lines, const std::string& base,
+                        const std::string& defaultSubfolder) {
   if (lines.Count() == 0) {
     lines.Add(base + defaultSubfolder);
     return;
@@ -135,7 +139,8 @@ uint8_t DBKindOf(const std::string& dbType) {
 
 std::string ResolvePath(const std::string& path, const std::string& base, TPathStyle style) {
   if (HasDrive(path, style)) return path;
-  if (style == TPathStyle::Windows && !path.empty() && path.front() == '\\') return base + path.substr(1);
+  if (style == TPathStyle::Windows && !path.empty() && path.front() == '\\')
+    return base + path.substr(1);
   return base + path;
 }
 
@@ -200,7 +205,8 @@ bool TBaltroveIniC::ReadValues(const TIniFile& profile) {
   UICodePage = profile.ReadString("CodePage", "UICodePage", "936");
   DBCodePage = profile.ReadString("CodePage", "DBCodePage", "936");
   SupportCallBack = IsYes(profile.ReadString("Server Information", "SupportCallBack", "0"));
-  const std::string serverList = Trim(profile.ReadString("Server Information", "ComputerName", "127.0.0.1"));
+  const std::string serverList =
+      Trim(profile.ReadString("Server Information", "ComputerName", "127.0.0.1"));
   const int port = profile.ReadInteger("Server Information", "ServerPort", 211);
   profile.ReadSectionValues("WorkDLLPath", WorkDLLPath);
 
@@ -264,7 +270,9 @@ bool TBaltroveIniS::ReadProfile() {
 
 bool TBaltroveIniS::ReadValues(const TIniFile& profile) {
   DBSettings = TVariant::Array({{0, 3}, {0, 5}});
-  auto set = [this](int row, int column, TVariant value) { DBSettings.At({row, column}) = std::move(value); };
+  auto set = [this](int row, int column, TVariant value) {
+    DBSettings.At({row, column}) = std::move(value);
+  };
   const char* dbe = "DBE Setting";
   const char* passwordServer = "DBPasswordCtrl";
 

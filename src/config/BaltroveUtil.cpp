@@ -1,10 +1,10 @@
 #include "config/BaltroveUtil.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "db/DBTables.h"
 #include "platform/CodePage.h"
@@ -43,7 +43,9 @@ uint8_t RotateRight(uint8_t value, unsigned places) {
   return static_cast<uint8_t>((value >> places) | (value << (8 - places)));
 }
 
-uint8_t RotateLeft(uint8_t value, unsigned places) { return RotateRight(value, (8 - places % 8) % 8); }
+uint8_t RotateLeft(uint8_t value, unsigned places) {
+  return RotateRight(value, (8 - places % 8) % 8);
+}
 
 int HexDigitValue(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
@@ -91,9 +93,11 @@ void WriteErrorLines(const std::exception& E) {
                              static_cast<unsigned>(error.ErrorCode), error.Message));
     }
   } else if (const auto* os = dynamic_cast<const EOSError*>(&E)) {
-    WriteAlert(fmt::format("EWin32Error Error {:02d}: Code: {}, Message: {}", 1, os->ErrorCode, os->Message()));
+    WriteAlert(fmt::format("EWin32Error Error {:02d}: Code: {}, Message: {}", 1, os->ErrorCode,
+                           os->Message()));
   } else if (const auto* io = dynamic_cast<const EInOutError*>(&E)) {
-    WriteAlert(fmt::format("EInOutError Error {:02d}: Code: {}, Message: {}", 1, io->ErrorCode, io->Message()));
+    WriteAlert(fmt::format("EInOutError Error {:02d}: Code: {}, Message: {}", 1, io->ErrorCode,
+                           io->Message()));
   } else {
     const auto* own = dynamic_cast<const Exception*>(&E);
     const char* className = own ? own->ClassName() : "Exception";
@@ -150,7 +154,8 @@ void EncodePassword(const std::string& plain, std::string& encoded) {
   std::string result;
   result.reserve(text.size() * 2);
   for (size_t i = 1; i <= text.size(); ++i) {
-    fmt::format_to(std::back_inserter(result), "{:02X}", RotateRight(static_cast<uint8_t>(text[i - 1]), i % 8));
+    fmt::format_to(std::back_inserter(result), "{:02X}",
+                   RotateRight(static_cast<uint8_t>(text[i - 1]), i % 8));
   }
   encoded = std::move(result);
 }

@@ -1,11 +1,12 @@
 #include "config/BaltroveINI.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "config/BaltroveUtil.h"
 #include "config/ConfigFixtures.h"
@@ -51,7 +52,10 @@ class ProfileTest : public ::testing::Test {
     registry.emplace(root.Path(), TRegistryFile::Text(values, acp));
   }
   void UseFolders(const std::string& profileType = "0", const std::string& acp = "") {
-    UseRegistry({{"ClientPath", Str(client)}, {"ServerPath", Str(server)}, {"ProfileType", Str(profileType)}}, acp);
+    UseRegistry({{"ClientPath", Str(client)},
+                 {"ServerPath", Str(server)},
+                 {"ProfileType", Str(profileType)}},
+                acp);
   }
   void WriteClientProfile(const std::string& text, const std::string& folder = "") {
     WriteFile((folder.empty() ? client : folder) + "BaltroveC.ini", text);
@@ -59,7 +63,9 @@ class ProfileTest : public ::testing::Test {
   void WriteServerProfile(const std::string& text, const std::string& folder = "") {
     WriteFile((folder.empty() ? server : folder) + "BaltroveS.ini", text);
   }
-  std::string UserFolder(const std::string& base) const { return base + "Profile/" + GetUserName() + "/"; }
+  std::string UserFolder(const std::string& base) const {
+    return base + "Profile/" + GetUserName() + "/";
+  }
 };
 
 }  // namespace
@@ -73,6 +79,7 @@ struct TResolveCase {
   std::string Base;
   std::string Expected;
 };
+void PrintTo(const TResolveCase& c, std::ostream* os) { *os << c.Name; }
 
 class ResolvePaths : public ::testing::TestWithParam<TResolveCase> {};
 
@@ -84,18 +91,25 @@ TEST_P(ResolvePaths, MakeFoldersAbsolute) {
 INSTANTIATE_TEST_SUITE_P(
     ResolvePath, ResolvePaths,
     ::testing::Values(
-        TResolveCase{"WindowsRelative", TPathStyle::Windows, "Bin\\", "C:\\App\\", "C:\\App\\Bin\\"},
-        TResolveCase{"WindowsLeadingBackslash", TPathStyle::Windows, "\\Lib\\", "C:\\App\\", "C:\\App\\Lib\\"},
+        TResolveCase{"WindowsRelative", TPathStyle::Windows, "Bin\\", "C:\\App\\",
+                     "C:\\App\\Bin\\"},
+        TResolveCase{"WindowsLeadingBackslash", TPathStyle::Windows, "\\Lib\\", "C:\\App\\",
+                     "C:\\App\\Lib\\"},
         TResolveCase{"WindowsDrive", TPathStyle::Windows, "D:\\X\\", "C:\\App\\", "D:\\X\\"},
-        TResolveCase{"WindowsLowerCaseDriveWithoutBackslash", TPathStyle::Windows, "d:x\\", "C:\\App\\", "d:x\\"},
-        TResolveCase{"WindowsShare", TPathStyle::Windows, "\\\\srv\\share\\", "C:\\App\\", "\\\\srv\\share\\"},
+        TResolveCase{"WindowsLowerCaseDriveWithoutBackslash", TPathStyle::Windows, "d:x\\",
+                     "C:\\App\\", "d:x\\"},
+        TResolveCase{"WindowsShare", TPathStyle::Windows, "\\\\srv\\share\\", "C:\\App\\",
+                     "\\\\srv\\share\\"},
         TResolveCase{"WindowsEmpty", TPathStyle::Windows, "", "C:\\App\\", "C:\\App\\"},
-        TResolveCase{"WindowsForwardSlashIsNotSpecial", TPathStyle::Windows, "/x\\", "C:\\App\\", "C:\\App\\/x\\"},
+        TResolveCase{"WindowsForwardSlashIsNotSpecial", TPathStyle::Windows, "/x\\", "C:\\App\\",
+                     "C:\\App\\/x\\"},
         TResolveCase{"PosixRelative", TPathStyle::Posix, "Bin/", "/srv/app/", "/srv/app/Bin/"},
         TResolveCase{"PosixAbsolute", TPathStyle::Posix, "/opt/lib/", "/srv/app/", "/opt/lib/"},
         TResolveCase{"PosixNested", TPathStyle::Posix, "a/b/", "/srv/app/", "/srv/app/a/b/"},
-        TResolveCase{"PosixBackslashIsAName", TPathStyle::Posix, "\\Lib\\", "/srv/app/", "/srv/app/\\Lib\\"},
-        TResolveCase{"PosixDriveIsAName", TPathStyle::Posix, "C:/x/", "/srv/app/", "/srv/app/C:/x/"},
+        TResolveCase{"PosixBackslashIsAName", TPathStyle::Posix, "\\Lib\\", "/srv/app/",
+                     "/srv/app/\\Lib\\"},
+        TResolveCase{"PosixDriveIsAName", TPathStyle::Posix, "C:/x/", "/srv/app/",
+                     "/srv/app/C:/x/"},
         TResolveCase{"PosixEmpty", TPathStyle::Posix, "", "/srv/app/", "/srv/app/"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -105,6 +119,9 @@ struct TKindCase {
   std::string UI, DB, Sys;
   int Form, Data;
 };
+void PrintTo(const TKindCase& c, std::ostream* os) {
+  *os << "UI " << c.UI << ", DB " << c.DB << ", system " << c.Sys;
+}
 
 class ConversionKinds : public ::testing::TestWithParam<TKindCase> {};
 
@@ -114,17 +131,20 @@ TEST_P(ConversionKinds, FollowTheCodePages) {
   EXPECT_EQ(DataKindOf(c.UI, c.DB), c.Data);
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePages, ConversionKinds,
-                         ::testing::Values(TKindCase{"936", "936", "936", 0, 0}, TKindCase{"950", "936", "936", 2, 2},
-                                           TKindCase{"950", "950", "936", 2, 0}, TKindCase{"936", "950", "936", 0, 1},
-                                           TKindCase{"936", "936", "950", 4, 0}, TKindCase{"936", "950", "950", 4, 1},
-                                           TKindCase{"950", "936", "950", 2, 2}, TKindCase{"1252", "936", "936", 2, 0},
-                                           TKindCase{"0936", "950", "950", 2, 0}, TKindCase{"", "", "", 2, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, ConversionKinds,
+    ::testing::Values(TKindCase{"936", "936", "936", 0, 0}, TKindCase{"950", "936", "936", 2, 2},
+                      TKindCase{"950", "950", "936", 2, 0}, TKindCase{"936", "950", "936", 0, 1},
+                      TKindCase{"936", "936", "950", 4, 0}, TKindCase{"936", "950", "950", 4, 1},
+                      TKindCase{"950", "936", "950", 2, 2}, TKindCase{"1252", "936", "936", 2, 0},
+                      TKindCase{"0936", "950", "950", 2, 0}, TKindCase{"", "", "", 2, 0}));
 
 // ---- client profile --------------------------------------------------------------
 
 TEST_F(ProfileTest, ClientWithoutRegistryKeyReportsE000015) {
-  registry.emplace(root.Path(), "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n");
+  registry.emplace(
+      root.Path(),
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n");
   TBaltroveIniC ini;
   EXPECT_EQ(ini.ErrorCode, "E;000015");
   EXPECT_TRUE(ini.Servers.IsEmpty());
@@ -217,16 +237,19 @@ TEST_F(ProfileTest, ClientPortThatIsNoNumberTakesDefault) {
 
 struct TServerListCase {
   const char* Name;
-  std::string Value;        // as written after "ComputerName=" (quotes keep blanks)
+  std::string Value;  // as written after "ComputerName=" (quotes keep blanks)
   std::string ErrorCode;
   TServerList Servers;
 };
+void PrintTo(const TServerListCase& c, std::ostream* os) { *os << c.Name; }
 
-class ClientServerLists : public ProfileTest, public ::testing::WithParamInterface<TServerListCase> {};
+class ClientServerLists : public ProfileTest,
+                          public ::testing::WithParamInterface<TServerListCase> {};
 
 TEST_P(ClientServerLists, SplitAtSemicolons) {
   UseFolders();
-  WriteClientProfile("[Server Information]\nComputerName=" + GetParam().Value + "\nServerPort=300\n");
+  WriteClientProfile("[Server Information]\nComputerName=" + GetParam().Value +
+                     "\nServerPort=300\n");
   TBaltroveIniC ini;
   EXPECT_EQ(ini.ErrorCode, GetParam().ErrorCode);
   if (GetParam().ErrorCode.empty()) {
@@ -238,14 +261,20 @@ TEST_P(ClientServerLists, SplitAtSemicolons) {
 
 INSTANTIATE_TEST_SUITE_P(
     TBaltroveIniC, ClientServerLists,
-    ::testing::Values(TServerListCase{"TwoNamesEachEndedBySemicolon", "alpha;beta;", "", {{"alpha", 300}, {"beta", 300}}},
-                      TServerListCase{"OnlyTheWholeTextIsTrimmed", "\"  alpha; beta \"", "", {{"alpha", 300}, {" beta", 300}}},
-                      TServerListCase{"EmptyPartBetweenSemicolons", "a;;b", "", {{"a", 300}, {"", 300}, {"b", 300}}},
-                      TServerListCase{"TwoSemicolonsGiveOneEmptyName", ";;", "", {{"", 300}}},
-                      TServerListCase{"SingleName", "10.0.0.5", "", {{"10.0.0.5", 300}}},
-                      TServerListCase{"SemicolonOnly", ";", "E;000016", {}},
-                      TServerListCase{"EmptyValue", "", "E;000016", {}},
-                      TServerListCase{"BlanksOnly", "\"   \"", "E;000016", {}}),
+    ::testing::Values(
+        TServerListCase{
+            "TwoNamesEachEndedBySemicolon", "alpha;beta;", "", {{"alpha", 300}, {"beta", 300}}},
+        TServerListCase{"OnlyTheWholeTextIsTrimmed",
+                        "\"  alpha; beta \"",
+                        "",
+                        {{"alpha", 300}, {" beta", 300}}},
+        TServerListCase{
+            "EmptyPartBetweenSemicolons", "a;;b", "", {{"a", 300}, {"", 300}, {"b", 300}}},
+        TServerListCase{"TwoSemicolonsGiveOneEmptyName", ";;", "", {{"", 300}}},
+        TServerListCase{"SingleName", "10.0.0.5", "", {{"10.0.0.5", 300}}},
+        TServerListCase{"SemicolonOnly", ";", "E;000016", {}},
+        TServerListCase{"EmptyValue", "", "E;000016", {}},
+        TServerListCase{"BlanksOnly", "\"   \"", "E;000016", {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ProfileTest, ClientWithoutServersKeepsWhatWasReadBefore) {
@@ -267,8 +296,9 @@ TEST_F(ProfileTest, ClientWorkFoldersResolveAgainstClientPath) {
   UseFolders();
   WriteClientProfile("[WorkDLLPath]\na=Bin\nb=/opt/lib\nc=sub/dir/\nd=\ne=\"Space Dir\"\n");
   TBaltroveIniC ini;
-  EXPECT_EQ(LinesOf(ini.WorkDLLPath), (std::vector<std::string>{client + "Bin/", "/opt/lib/", client + "sub/dir/",
-                                                                client, client + "Space Dir/"}));
+  EXPECT_EQ(LinesOf(ini.WorkDLLPath),
+            (std::vector<std::string>{client + "Bin/", "/opt/lib/", client + "sub/dir/", client,
+                                      client + "Space Dir/"}));
 }
 
 TEST_F(ProfileTest, ClientEmptyWorkSectionGivesPackageFolder) {
@@ -282,6 +312,7 @@ struct TYesCase {
   std::string Value;
   bool Expected;
 };
+void PrintTo(const TYesCase& c, std::ostream* os) { *os << '"' << c.Value << '"'; }
 
 class SupportCallBackValues : public ProfileTest, public ::testing::WithParamInterface<TYesCase> {};
 
@@ -294,9 +325,11 @@ TEST_P(SupportCallBackValues, AreReadAsYesOrNo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, SupportCallBackValues,
-                         ::testing::Values(TYesCase{"1", true}, TYesCase{"y", true}, TYesCase{"Yes", true},
-                                           TYesCase{"true", true}, TYesCase{"0", false}, TYesCase{"no", false},
-                                           TYesCase{"", false}, TYesCase{"2", false}, TYesCase{"yes please", false}));
+                         ::testing::Values(TYesCase{"1", true}, TYesCase{"y", true},
+                                           TYesCase{"Yes", true}, TYesCase{"true", true},
+                                           TYesCase{"0", false}, TYesCase{"no", false},
+                                           TYesCase{"", false}, TYesCase{"2", false},
+                                           TYesCase{"yes please", false}));
 
 TEST_F(ProfileTest, ClientPerUserProfileIsPreferred) {
   UseFolders("1");
@@ -347,7 +380,9 @@ TEST_F(ProfileTest, ClientRegistryValueOfAnotherTypeRaises) {
 }
 
 TEST_F(ProfileTest, ClientMalformedRegistryFileRaises) {
-  registry.emplace(root.Path(), "Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\Software\r\nnonsense\r\n");
+  registry.emplace(
+      root.Path(),
+      "Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\Software\r\nnonsense\r\n");
   EXPECT_THROW(TBaltroveIniC(), ERegistryException);
 }
 
@@ -355,6 +390,7 @@ struct TBadFileCase {
   const char* Name;
   std::string Contents;
 };
+void PrintTo(const TBadFileCase& c, std::ostream* os) { *os << c.Name; }
 
 class DamagedProfiles : public ProfileTest, public ::testing::WithParamInterface<TBadFileCase> {};
 
@@ -398,7 +434,8 @@ TEST_F(ProfileTest, ClientVeryLongValueIsKept) {
 }
 
 TEST(TBaltroveIniCText, ReadsGivenProfileWithoutRegistry) {
-  const TIniFile profile = TIniFile::FromText("[Server Information]\nComputerName=x;y\n[WorkDLLPath]\na=b\n", "given.ini");
+  const TIniFile profile = TIniFile::FromText(
+      "[Server Information]\nComputerName=x;y\n[WorkDLLPath]\na=b\n", "given.ini");
   TBaltroveIniC ini(profile, "/srv/app");
   EXPECT_EQ(ini.ClientPath, "/srv/app/");
   EXPECT_EQ(ini.IniFileName, "given.ini");
@@ -436,18 +473,21 @@ TEST_F(ProfileTest, ServerWithoutProfileFileTakesDefaults) {
   EXPECT_EQ(s.LowBound(2), 0);
   EXPECT_EQ(s.HighBound(2), 5);
   const std::vector<std::pair<std::pair<int, int>, std::string>> texts = {
-      {{0, 0}, "Nexlor"},     {{0, 1}, "sa"},      {{0, 2}, ""},        {{0, 3}, "MSSQL"},
-      {{0, 4}, ""},           {{1, 0}, "NexlorTemp"}, {{1, 1}, "sa"},   {{1, 2}, ""},
-      {{1, 3}, "PARADOX"},    {{1, 4}, ""},        {{2, 0}, ""},        {{2, 3}, "Chinese_Taiwan_Stroke_BIN"},
-      {{3, 0}, "EDIDATA"},    {{3, 1}, "sa"},      {{3, 2}, ""}};
+      {{0, 0}, "Nexlor"},  {{0, 1}, "sa"}, {{0, 2}, ""},
+      {{0, 3}, "MSSQL"},   {{0, 4}, ""},   {{1, 0}, "NexlorTemp"},
+      {{1, 1}, "sa"},      {{1, 2}, ""},   {{1, 3}, "PARADOX"},
+      {{1, 4}, ""},        {{2, 0}, ""},   {{2, 3}, "Chinese_Taiwan_Stroke_BIN"},
+      {{3, 0}, "EDIDATA"}, {{3, 1}, "sa"}, {{3, 2}, ""}};
   for (const auto& [at, text] : texts) {
-    EXPECT_EQ(s.At({at.first, at.second}).VarType(), TVarType::String) << at.first << "," << at.second;
+    EXPECT_EQ(s.At({at.first, at.second}).VarType(), TVarType::String)
+        << at.first << "," << at.second;
     EXPECT_EQ(s.At({at.first, at.second}).AsString(), text) << at.first << "," << at.second;
   }
   EXPECT_EQ(s.At({2, 1}).VarType(), TVarType::Integer);
   EXPECT_EQ(s.At({2, 1}).AsInteger(), 211);
   EXPECT_EQ(s.At({2, 2}).AsInteger(), 1024);
-  for (auto [row, column] : std::vector<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 4}, {2, 5}, {3, 3}, {3, 4}, {3, 5}}) {
+  for (auto [row, column] :
+       std::vector<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 4}, {2, 5}, {3, 3}, {3, 4}, {3, 5}}) {
     EXPECT_TRUE(s.At({row, column}).IsEmpty()) << row << "," << column;
   }
   EXPECT_EQ(ini.DBKind, 0);
@@ -461,10 +501,13 @@ TEST_F(ProfileTest, ServerReadsEveryKey) {
       "[ProductVersion]\nVersion=5.2\n"
       "[CodePage]\nUICodePage=936\nDBCodePage=950\n"
       "[DBE Setting]\nMainUserName=owner\nXXXXXX=B0986C\nMainAlias=Company\nMainDBType=Oracle\n"
-      "MainDBName=CO1\nTempAlias=Tmp\nTempUserName=tmpuser\nTempPassword=" + Encoded("tmp pw") + "\n"
+      "MainDBName=CO1\nTempAlias=Tmp\nTempUserName=tmpuser\nTempPassword=" +
+      Encoded("tmp pw") +
+      "\n"
       "TempDBType=MSSQL\nTempDBName=TMPDB\nDataBaseCodeOrder=Chinese_PRC_BIN\nEctAlias=Ect\n"
       "EctUserName=ectuser\nEctPassword=B0986C\n"
-      "[DBPasswordCtrl]\nComputerName=\"  pwhost  \"\nServerPort=2100\nClientSocketPort=3100\nSupportCallBack=1\n"
+      "[DBPasswordCtrl]\nComputerName=\"  pwhost  "
+      "\"\nServerPort=2100\nClientSocketPort=3100\nSupportCallBack=1\n"
       "[WorkDLLPath]\nmain=Bin\n");
   TBaltroveIniS ini;
   const TVariant& s = ini.DBSettings;
@@ -516,6 +559,7 @@ struct TDBKindCase {
   std::string MainDBType;
   int Expected;
 };
+void PrintTo(const TDBKindCase& c, std::ostream* os) { *os << '"' << c.MainDBType << '"'; }
 
 class ServerDBKinds : public ProfileTest, public ::testing::WithParamInterface<TDBKindCase> {};
 
@@ -526,14 +570,15 @@ TEST_P(ServerDBKinds, FollowMainDBType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TBaltroveIniS, ServerDBKinds,
-                         ::testing::Values(TDBKindCase{"oracle", 1}, TDBKindCase{"ORACLE", 1}, TDBKindCase{"Db2", 2},
-                                           TDBKindCase{"MSSQL", 0}, TDBKindCase{"", 0}, TDBKindCase{"Oracle8", 0},
+                         ::testing::Values(TDBKindCase{"oracle", 1}, TDBKindCase{"ORACLE", 1},
+                                           TDBKindCase{"Db2", 2}, TDBKindCase{"MSSQL", 0},
+                                           TDBKindCase{"", 0}, TDBKindCase{"Oracle8", 0},
                                            TDBKindCase{"PARADOX", 0}));
 
 TEST_F(ProfileTest, ServerNameComesFromTheAlias) {
   UseFolders();
-  WriteFile(root.Path() + "/aliases.ini",
-            "[Company]\nDRIVER=SQLITE\nDIALECT=MSSQL\nPATH=" + root.Path() + "\nSERVER NAME=dbhost01\n");
+  WriteFile(root.Path() + "/aliases.ini", "[Company]\nDRIVER=SQLITE\nDIALECT=MSSQL\nPATH=" +
+                                              root.Path() + "\nSERVER NAME=dbhost01\n");
   WriteServerProfile("[DBE Setting]\nMainAlias=Company\n");
   TBaltroveIniS ini;
   EXPECT_EQ(ini.DBSettings.At({0, 5}).AsString(), "dbhost01");
@@ -582,7 +627,8 @@ TEST_F(ProfileTest, ServerRegistryValueOfAnotherTypeRaises) {
 TEST(TBaltroveIniSText, ReadsGivenProfileWithoutRegistry) {
   config_test::TTempFolder root;
   TRegistryFile registry(root.Path(), TRegistryFile::Text({{"ClientPath", Str(root.Path())}}));
-  const TIniFile profile = TIniFile::FromText("[DBE Setting]\nMainDBType=db2\nXXXXXX=B0986C\n", "given.ini");
+  const TIniFile profile =
+      TIniFile::FromText("[DBE Setting]\nMainDBType=db2\nXXXXXX=B0986C\n", "given.ini");
   TBaltroveIniS ini(profile, "/srv/app/");
   EXPECT_EQ(ini.ServerPath, "/srv/app/");
   EXPECT_EQ(ini.DBKind, 2);

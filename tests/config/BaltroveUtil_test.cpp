@@ -1,13 +1,13 @@
 #include "config/BaltroveUtil.h"
 
-#include <ctime>
-#include <string>
-#include <vector>
-
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <ctime>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "config/ConfigFixtures.h"
 #include "db/DBTables.h"
@@ -20,7 +20,7 @@ namespace {
 const std::string Dashes34(34, '-');
 // GB (CP936) bytes of the built-in texts, as the encoding standard spells them.
 const std::string GBMessageInfo = "\xD1\xB6\xCF\xA2\xD0\xC5\xCF\xA2:";  // 讯息信息:
-const std::string GBDecodeSaFailed =                                 // 解析 Sa 时发生错误!
+const std::string GBDecodeSaFailed =  // 解析 Sa 时发生错误!
     "\xBD\xE2\xCE\xF6 Sa \xCA\xB1\xB7\xA2\xC9\xFA\xB4\xED\xCE\xF3!";
 
 std::string Encoded(const std::string& plain) {
@@ -61,10 +61,13 @@ struct TPasswordCase {
   std::string Plain;
   std::string Stored;
 };
+void PrintTo(const TPasswordCase& c, std::ostream* os) { *os << c.Name; }
 
 class PasswordPairs : public ::testing::TestWithParam<TPasswordCase> {};
 
-TEST_P(PasswordPairs, EncodesToStoredForm) { EXPECT_EQ(Encoded(GetParam().Plain), GetParam().Stored); }
+TEST_P(PasswordPairs, EncodesToStoredForm) {
+  EXPECT_EQ(Encoded(GetParam().Plain), GetParam().Stored);
+}
 
 TEST_P(PasswordPairs, DecodesBack) { EXPECT_EQ(Decoded(GetParam().Stored), GetParam().Plain); }
 
@@ -181,6 +184,7 @@ struct TBaseCase {
   bool KeyPresent;
   std::string Expected;  // "<tmp>" stands for the test's TMPDIR
 };
+void PrintTo(const TBaseCase& c, std::ostream* os) { *os << c.Name; }
 
 class BaltrovePath : public ::testing::TestWithParam<TBaseCase> {};
 
@@ -200,15 +204,23 @@ TEST_P(BaltrovePath, FollowsRegistryThenTemporaryFolder) {
 INSTANTIATE_TEST_SUITE_P(
     GetBaltrovePath, BaltrovePath,
     ::testing::Values(
-        TBaseCase{"ClientPathFirst", {{"ClientPath", Str("/c/app")}, {"ServerPath", Str("/s/app/")}}, true, "/c/app"},
-        TBaseCase{"ServerPathWhenClientEmpty", {{"ClientPath", Str("")}, {"ServerPath", Str("/s/app/")}}, true,
+        TBaseCase{"ClientPathFirst",
+                  {{"ClientPath", Str("/c/app")}, {"ServerPath", Str("/s/app/")}},
+                  true,
+                  "/c/app"},
+        TBaseCase{"ServerPathWhenClientEmpty",
+                  {{"ClientPath", Str("")}, {"ServerPath", Str("/s/app/")}},
+                  true,
                   "/s/app/"},
         TBaseCase{"ServerPathWhenClientMissing", {{"ServerPath", Str("/s/app")}}, true, "/s/app"},
         TBaseCase{"TemporaryFolderWhenBothEmpty", {{"ClientPath", Str("")}}, true, "<tmp>"},
         TBaseCase{"TemporaryFolderWithoutKey", {}, false, "<tmp>"},
-        TBaseCase{"FixedFolderForValueOfAnotherType", {{"ClientPath", "dword:00000001"}}, true, "/tmp"},
+        TBaseCase{
+            "FixedFolderForValueOfAnotherType", {{"ClientPath", "dword:00000001"}}, true, "/tmp"},
         TBaseCase{"FixedFolderForServerValueOfAnotherType",
-                  {{"ClientPath", Str("")}, {"ServerPath", "hex:41,42"}}, true, "/tmp"}),
+                  {{"ClientPath", Str("")}, {"ServerPath", "hex:41,42"}},
+                  true,
+                  "/tmp"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(GetBaltrovePathFile, MalformedRegistryFileGivesFixedFolder) {
@@ -261,7 +273,8 @@ TEST_F(AlertTest, TextWithLineBreakGivesUnstampedLine) {
 TEST(WriteAlert, UnwritableFolderGivesFalse) {
   TTempFolder root;
   WriteFile(root.Path() + "/plain-file", "x");
-  TRegistryFile registry(root.Path(), TRegistryFile::Text({{"ClientPath", Str(root.Path() + "/plain-file")}}));
+  TRegistryFile registry(root.Path(),
+                         TRegistryFile::Text({{"ClientPath", Str(root.Path() + "/plain-file")}}));
   EXPECT_FALSE(WriteAlert("lost"));
 }
 
@@ -277,7 +290,8 @@ TEST(WriteAlert, TwoProcessesAppendingGiveWholeLines) {
     if (pid == 0) {
       bool allWritten = true;
       for (int i = 0; i < LinesPerChild; ++i) {
-        allWritten &= WriteAlert(std::string("child ") + child + " " + std::to_string(i) + " " + payload);
+        allWritten &=
+            WriteAlert(std::string("child ") + child + " " + std::to_string(i) + " " + payload);
       }
       ::_exit(allWritten ? 0 : 1);
     }
@@ -294,7 +308,8 @@ TEST(WriteAlert, TwoProcessesAppendingGiveWholeLines) {
     ASSERT_TRUE(line.starts_with("[T] child ")) << line.substr(0, 80);
     const char child = line[10];
     ASSERT_TRUE(child == 'A' || child == 'B') << line.substr(0, 80);
-    const std::string expected = std::string("[T] child ") + child + " " + std::to_string(next[child - 'A']) + " " + payload;
+    const std::string expected =
+        std::string("[T] child ") + child + " " + std::to_string(next[child - 'A']) + " " + payload;
     ASSERT_EQ(line, expected);
     ++next[child - 'A'];
   }
@@ -318,15 +333,10 @@ TEST_F(AlertTest, ReportWithBlankPlaceIsSixtyEightDashes) {
 
 TEST_F(AlertTest, ProgrammerMessageIsWrittenUntrimmed) {
   WriteErrorReport(nullptr, " here ", "  look  ");
-  EXPECT_EQ(AlertLines(base), (std::vector<std::string>{"[T] " + Dashes34 + " on  here  " + Dashes34,
-                                                        "[T] Programer Message:   look  "}));
+  EXPECT_EQ(AlertLines(base),
+            (std::vector<std::string>{"[T] " + Dashes34 + " on  here  " + Dashes34,
+                                      "[T] Programer Message:   look  "}));
 }
-
-struct TReportCase {
-  const char* Name;
-  std::vector<std::string> ErrorLines;  // the rows between the header and the count
-  int Count;
-};
 
 std::vector<std::string> ReportFor(const std::exception& error) {
   TTempFolder root;
@@ -372,7 +382,8 @@ TEST(WriteErrorReport, NumbersGrowPastTwoDigits) {
 TEST(WriteErrorReport, OperatingSystemErrors) {
   EXPECT_EQ(ReportFor(EWin32Error(5, "Access denied")),
             Block({"[T] EWin32Error Error 01: Code: 5, Message: Access denied"}, 1));
-  EXPECT_EQ(ReportFor(EOSError(-2, "gone")), Block({"[T] EWin32Error Error 01: Code: -2, Message: gone"}, 1));
+  EXPECT_EQ(ReportFor(EOSError(-2, "gone")),
+            Block({"[T] EWin32Error Error 01: Code: -2, Message: gone"}, 1));
 }
 
 TEST(WriteErrorReport, InputOutputError) {
@@ -381,15 +392,18 @@ TEST(WriteErrorReport, InputOutputError) {
 }
 
 TEST(WriteErrorReport, OtherExceptionsNameTheirClass) {
-  EXPECT_EQ(ReportFor(EVariantBadIndexError("Index out of bounds")),
-            Block({"[T] Exception is EVariantBadIndexError", "Message 01: Index out of bounds"}, 1));
-  EXPECT_EQ(ReportFor(std::runtime_error("plain")), Block({"[T] Exception is Exception", "Message 01: plain"}, 1));
+  EXPECT_EQ(
+      ReportFor(EVariantBadIndexError("Index out of bounds")),
+      Block({"[T] Exception is EVariantBadIndexError", "Message 01: Index out of bounds"}, 1));
+  EXPECT_EQ(ReportFor(std::runtime_error("plain")),
+            Block({"[T] Exception is Exception", "Message 01: plain"}, 1));
 }
 
 TEST(WriteErrorReport, FormatCharactersInMessagesStayVerbatim) {
   EXPECT_EQ(ReportFor(EConvertError("%d %s %x {} {0} %n")),
             Block({"[T] Exception is EConvertError", "Message 01: %d %s %x {} {0} %n"}, 1));
-  EXPECT_EQ(ReportFor(EInOutError(1, "%s{}")), Block({"[T] EInOutError Error 01: Code: 1, Message: %s{}"}, 1));
+  EXPECT_EQ(ReportFor(EInOutError(1, "%s{}")),
+            Block({"[T] EInOutError Error 01: Code: 1, Message: %s{}"}, 1));
 }
 
 TEST_F(AlertTest, PlaceAndProgrammerMessageMayHoldFormatCharacters) {

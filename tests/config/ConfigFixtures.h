@@ -3,6 +3,8 @@
 // the reading of alert files.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,15 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 namespace config_test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TTempFolder {
  public:
   TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "baltrove-config-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "baltrove-config-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
   }
@@ -130,7 +131,8 @@ inline std::vector<std::string> AlertLines(const std::string& base) {
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(base + "/Log", ec)) {
-    if (entry.path().filename().string().starts_with("Alert_TORVAGenerator_")) files.push_back(entry.path().string());
+    if (entry.path().filename().string().starts_with("Alert_TORVAGenerator_"))
+      files.push_back(entry.path().string());
   }
   std::sort(files.begin(), files.end());
   std::vector<std::string> lines;
@@ -139,7 +141,8 @@ inline std::vector<std::string> AlertLines(const std::string& base) {
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find("\r\n", start);
-      std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      std::string line =
+          text.substr(start, end == std::string::npos ? std::string::npos : end - start);
       if (end == std::string::npos) line += "<no CR LF>";
       start = end == std::string::npos ? text.size() : end + 2;
       // "[yyyy/mm/dd hh:nn:ss] "

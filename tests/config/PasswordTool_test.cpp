@@ -1,11 +1,11 @@
 // The baltrove-password tool, run as a separate program with a file as its input.
-#include <cstdlib>
-#include <string>
-#include <vector>
-
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <gtest/gtest.h>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "config/BaltroveUtil.h"
 #include "config/ConfigFixtures.h"
@@ -21,8 +21,12 @@ struct TRun {
 };
 
 std::string ToolFile() {
+#ifdef BALTROVE_PASSWORD_TOOL
+  return BALTROVE_PASSWORD_TOOL;
+#else
   const char* bin = std::getenv("BALTROVE_BIN_DIR");
   return std::string(bin ? bin : ".") + "/baltrove-password";
+#endif
 }
 
 std::string ShellQuoted(const std::string& text) {
@@ -40,10 +44,11 @@ class PasswordTool : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(std::filesystem::exists(ToolFile())) << ToolFile(); }
 
   TRun Run(const std::string& input, const std::string& arguments = "") {
-    const std::string in = root.Path() + "/in", out = root.Path() + "/out", err = root.Path() + "/err";
+    const std::string in = root.Path() + "/in", out = root.Path() + "/out",
+                      err = root.Path() + "/err";
     WriteFile(in, input);
-    const std::string command = ShellQuoted(ToolFile()) + " " + arguments + " <" + ShellQuoted(in) + " >" +
-                                ShellQuoted(out) + " 2>" + ShellQuoted(err);
+    const std::string command = ShellQuoted(ToolFile()) + " " + arguments + " <" + ShellQuoted(in) +
+                                " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
     const int status = std::system(command.c_str());
     TRun run;
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -99,8 +104,10 @@ struct TDecodeCase {
   int ExitCode;
   std::string Out;
 };
+void PrintTo(const TDecodeCase& c, std::ostream* os) { *os << c.Name; }
 
-class PasswordToolDecode : public PasswordTool, public ::testing::WithParamInterface<TDecodeCase> {};
+class PasswordToolDecode : public PasswordTool,
+                           public ::testing::WithParamInterface<TDecodeCase> {};
 
 TEST_P(PasswordToolDecode, SaysOnlyWhetherItDecodes) {
   const TRun run = Run(GetParam().Input, "--decode");
@@ -114,7 +121,8 @@ TEST_P(PasswordToolDecode, SaysOnlyWhetherItDecodes) {
 INSTANTIATE_TEST_SUITE_P(
     BaltrovePassword, PasswordToolDecode,
     ::testing::Values(TDecodeCase{"Valid", "B0986C\n", 0, "valid stored password\n"},
-                      TDecodeCase{"BlanksAroundAndLowerCase", "  b0986c  \n", 0, "valid stored password\n"},
+                      TDecodeCase{"BlanksAroundAndLowerCase", "  b0986c  \n", 0,
+                                  "valid stored password\n"},
                       TDecodeCase{"OddLength", "B0986C7\n", 0, "valid stored password\n"},
                       TDecodeCase{"NotHexadecimal", "B0986G\n", 1, "not a valid stored password\n"},
                       TDecodeCase{"BlankInside", "B0 86C\n", 1, "not a valid stored password\n"},

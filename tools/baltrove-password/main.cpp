@@ -7,15 +7,14 @@
 //
 // Secrets never come from the command line, where other users can see them; on a
 // terminal they are typed without echo. A decoded password is never printed.
-#include <csignal>
-#include <cstring>
-#include <iostream>
-#include <string>
-
 #include <termios.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
 
 #include "config/BaltroveUtil.h"
 #include "platform/SysUtils.h"
@@ -49,7 +48,8 @@ class TEchoOff {
  public:
   TEchoOff() {
     if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signalNumber, RestoreEchoAndDie);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+      std::signal(signalNumber, RestoreEchoAndDie);
     struct termios silent = savedTerminal;
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     silent.c_lflag |= ECHONL;
@@ -78,7 +78,8 @@ bool ReadSecretLine(const char* prompt, std::string& line) {
 int Encode() {
   std::string password;
   if (!ReadSecretLine("Password: ", password)) {
-    std::cerr << "baltrove-password: no password on standard input (an empty line stands for the empty password)\n";
+    std::cerr << "baltrove-password: no password on standard input (an empty line stands for the "
+                 "empty password)\n";
     return ExitUsage;
   }
   std::string stored;

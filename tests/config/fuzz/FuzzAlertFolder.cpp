@@ -10,7 +10,8 @@ namespace {
 struct TAlertFolder {
   std::string Folder;
   TAlertFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "baltrove-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "baltrove-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     Folder = pattern + "/";
     const std::string registryFile = Folder + "registry.reg";

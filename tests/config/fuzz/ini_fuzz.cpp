@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "config/BaltroveINI.h"
 #include "FuzzAlertFolder.h"
+#include "config/BaltroveINI.h"
 #include "platform/IniFiles.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "config/BaltroveUtil.h"
 #include "FuzzAlertFolder.h"
+#include "config/BaltroveUtil.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzAlertFolder();
