@@ -593,6 +593,23 @@ TEST_F(ProfileTest, ServerNameOfUnknownAliasStaysUnassigned) {
   EXPECT_TRUE(AlertLines(client).empty());
 }
 
+TEST_F(ProfileTest, ServerNameOfAliasWithoutParametersStaysUnassigned) {
+  UseFolders();
+  WriteFile(root.Path() + "/aliases.ini", "[Company]\n; no keys\n");
+  WriteServerProfile("[DBE Setting]\nMainAlias=Company\n");
+  TBaltroveIniS ini;
+  EXPECT_TRUE(ini.DBSettings.At({0, 5}).IsEmpty());
+}
+
+TEST_F(ProfileTest, ServerNameMissingFromAliasParametersIsEmptyText) {
+  UseFolders();
+  WriteFile(root.Path() + "/aliases.ini", "[Company]\nDRIVER=SQLITE\n");
+  WriteServerProfile("[DBE Setting]\nMainAlias=Company\n");
+  TBaltroveIniS ini;
+  EXPECT_EQ(ini.DBSettings.At({0, 5}).VarType(), TVarType::String);
+  EXPECT_EQ(ini.DBSettings.At({0, 5}).AsString(), "");
+}
+
 TEST_F(ProfileTest, ServerPerUserProfileAndFallback) {
   UseFolders("user");
   WriteServerProfile("[DBE Setting]\nMainDBName=SHARED\n");
