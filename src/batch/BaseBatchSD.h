@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/LogLines.h"
 #include "db/DBTables.h"
 #include "platform/Classes.h"
 #include "platform/Variant.h"
@@ -94,7 +95,7 @@ class TdmBatch : public TComponent {
   TVariant ValidatorService;
   TVariant TransService;
   bool LogEnabled = false;
-  std::unique_ptr<TStringList> LogLines;
+  std::unique_ptr<TLogLines> LogLines;
   std::string LogFolder;
   std::string AuditCompany, AuditUser, AuditGroup;
   std::string MsgTablePrefix;

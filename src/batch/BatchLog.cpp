@@ -25,7 +25,7 @@ void TdmBatch::StartLog() {
   if (!LogEnabled) return;
   // Lines written before the start (a check that failed) stay in front of the rest.
   if (LogLines) return;
-  LogLines = std::make_unique<TStringList>();
+  LogLines = std::make_unique<TLogLines>();
   AddLogHeader();
 }
 

@@ -100,9 +100,9 @@ int TdmZenk07::SecondPassStart(int firstPassCount) {
 void TdmZenk07::ProcessBatch() {
   TdmBatch::ProcessBatch();
   if (!statementsBuilt_) return;
-  // With row identifiers the updates are grouped into transactions of a thousand
-  // rows: each row still ends with its old or its new number, the database writes
-  // far less, and a second run on the same database waits for this one instead of
+  // With row identifiers the updates are grouped into large transactions: each row
+  // still ends with its old or its new number, the database writes each page far less
+  // often, and a second run on the same database waits for this one instead of
   // reading rows that are being renumbered.
   chunked_ = !rowIdColumn_.empty();
   rowsInChunk_ = 0;
@@ -135,10 +135,15 @@ void TdmZenk07::ProcessBatch() {
 
 int TdmZenk07::RunPass(TQuery& query, int firstNumber) {
   int number = firstNumber - 1;
+  // The fields stay the same while the select is open: look them up once per pass.
+  if (!query.Eof()) {
+    for (int i = 0; i < 7; ++i) rowFields_[i] = &query.FieldByName(CopiedColumns[i]);
+    rowIdField_ = rowIdColumn_.empty() ? nullptr : &query.FieldByName(RowIdAlias);
+  }
   while (!query.Eof()) {
     StatusForm->StepProgress();
     ++number;
-    TakeRow(query, number);
+    TakeRow(number);
     DoOneBatch();
     if (chunked_ && ++rowsInChunk_ >= RowsPerCommit) {
       dbBatch->Commit();
@@ -150,10 +155,10 @@ int TdmZenk07::RunPass(TQuery& query, int firstNumber) {
   return number;
 }
 
-void TdmZenk07::TakeRow(TQuery& query, int number) {
+void TdmZenk07::TakeRow(int number) {
   rowValues[NewTS005] = TVariant(newTS005Prefix + fmt::format("{:06d}", number));
-  for (int i = 0; i < 7; ++i) rowValues[i + 1] = TVariant(query.FieldByName(CopiedColumns[i]).AsString());
-  if (!rowIdColumn_.empty()) rowValues[RowIdSlot] = TVariant(query.FieldByName(RowIdAlias).AsString());
+  for (int i = 0; i < 7; ++i) rowValues[i + 1] = TVariant(rowFields_[i]->AsString());
+  if (rowIdField_ != nullptr) rowValues[RowIdSlot] = TVariant(rowIdField_->AsString());
 }
 
 std::string TdmZenk07::LogLine() const {

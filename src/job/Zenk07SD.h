@@ -36,12 +36,16 @@ class TdmZenk07 : public TdmBatch {
   std::string SelectStatement(bool secondPass) const;
   std::string UpdateStatement() const;
   int RunPass(TQuery& query, int firstNumber);
-  void TakeRow(TQuery& query, int number);
+  void TakeRow(int number);
   std::string LogLine() const;
 
-  static constexpr int RowsPerCommit = 1000;
+  // Rows between two commits. Rows come in the order of the passes, not of the file,
+  // so a smaller group would write the same pages again and again.
+  static constexpr int RowsPerCommit = 250000;
   std::string rowIdColumn_;  // empty: rows are matched by their seven values alone
   bool statementsBuilt_ = false;
   bool chunked_ = false;     // updates grouped into transactions
   int rowsInChunk_ = 0;
+  TField* rowFields_[7] = {};     // TS001, TS002, TS003, TS004, TS005, TS007, TS008
+  TField* rowIdField_ = nullptr;
 };

@@ -123,14 +123,15 @@ int TStringList::IndexOfName(std::string_view name) const {
   return -1;
 }
 
-void TStringList::SaveToFile(const std::string& fileName) const {
+void TStringList::SaveToFile(const std::string& fileName) const { SaveTextToFile(fileName, {Text()}); }
+
+void SaveTextToFile(const std::string& fileName, const std::vector<std::string>& pieces) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) {
     int code = errno;
     throw EInOutError(code, fmt::format("Cannot create file \"{}\". {}", fileName, std::strerror(code)));
   }
-  std::string text = Text();
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  for (const std::string& piece : pieces) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   out.close();
   if (!out) {
     int code = errno;

@@ -78,6 +78,10 @@ class TStringList : public TPersistent {
   std::vector<std::string> lines_;
 };
 
+// Writes the pieces one after the other to a file, replacing it, without joining them
+// first; raises EInOutError naming the file.
+void SaveTextToFile(const std::string& fileName, const std::vector<std::string>& pieces);
+
 enum TComponentStateFlag : uint16_t {
   csLoading = 1 << 0,
   csReading = 1 << 1,
