@@ -21,13 +21,13 @@ std::string BinDir() {
 }
 
 // Starts batchhost on the ZENK07S module; its output goes to the given file.
-pid_t StartJob(const std::string& queue, const std::string& outputFile) {
+pid_t StartJob(const std::string& queue, const std::string& outputFile, const char* progress = "none") {
   const pid_t pid = fork();
   if (pid == 0) {
     const std::string host = BinDir() + "batchhost";
     freopen(outputFile.c_str(), "w", stdout);
     freopen(outputFile.c_str(), "a", stderr);
-    execl(host.c_str(), host.c_str(), "--progress", "none", "--queue", queue.c_str(), "--company", "C1",
+    execl(host.c_str(), host.c_str(), "--progress", progress, "--queue", queue.c_str(), "--company", "C1",
           "--user", "U1", "--database", "CO1", "--job-params", R"(["","W","Y","1","P","N",""])",
           static_cast<char*>(nullptr));
     _exit(127);
@@ -66,22 +66,25 @@ TEST(JobProcess, KilledRunLeavesEveryRowOldOrNewAndARerunCompletesIt) {
 
   TBatchCompany company;
   FillRows(company, rows);
-  const pid_t pid = StartJob("K1", company.Folder() + "out.txt");
-  // Kill it once a good part of the rows has its new number.
-  for (int i = 0; i < 3000; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto done = company.Rows("CO1", "SELECT COUNT(*) FROM PALTS WHERE TS005 LIKE 'P0%'");
-    if (std::stoi(done[0][0]) > rows / 10) break;
-  }
+  const std::string output = company.Folder() + "out.txt";
+  const pid_t pid = StartJob("K1", output, "plain");
+  // Kill it once its progress lines say that a good part of the rows is done.
+  const std::string thirtyPercent = "| " + std::to_string(rows * 3 / 10) + "/" + std::to_string(rows);
+  for (int i = 0; i < 6000 && TBatchCompany::ReadFile(output).find(thirtyPercent) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   kill(pid, SIGKILL);
   WaitFor(pid);
+  ASSERT_EQ(TBatchCompany::ReadFile(output).find("ResultCode"), std::string::npos) << "the run ended before it was killed";
 
   EXPECT_EQ(company.Rows("CO1", "PRAGMA integrity_check")[0][0], "ok");
-  const auto mixed = company.Rows(
-      "CO1", "SELECT SUM(TS005 LIKE 'P0%'), SUM(TS005 LIKE 'old%'), COUNT(*) FROM PALTS");
-  EXPECT_GT(std::stoi(mixed[0][0]), 0);
-  EXPECT_GT(std::stoi(mixed[0][1]), 0) << "the run ended before it was killed";
-  EXPECT_EQ(std::stoi(mixed[0][0]) + std::stoi(mixed[0][1]), rows);
+  // Each row holds its old number or the one the finished run gives it.
+  const auto killed = company.Rows("CO1", "SELECT TS005, TS008 FROM PALTS ORDER BY rowid");
+  const auto done = reference.Rows("CO1", "SELECT TS005 FROM PALTS ORDER BY rowid");
+  ASSERT_EQ(killed.size(), done.size());
+  int stray = 0;
+  for (size_t i = 0; i < killed.size(); ++i)
+    if (killed[i][0] != done[i][0] && killed[i][0] != "old" + killed[i][1]) ++stray;
+  EXPECT_EQ(stray, 0);
 
   ASSERT_EQ(WaitFor(StartJob("K2", company.Folder() + "out2.txt")), 0);
   EXPECT_EQ(Table(company), finished);
