@@ -10,6 +10,7 @@
 #include "BatchHost.h"
 #include "BatchTestSupport.h"
 #include "fixtures/BatchCompany.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ struct THostRun {
 };
 
 std::string BinDir() {
+  // Tests, tools and modules are all built into one folder.
   const char* dir = std::getenv("BALTROVE_BIN_DIR");
-  return dir ? std::string(dir) + "/" : std::string("./");
+  return dir ? std::string(dir) + "/" : ExecutableFolder();
 }
 
 THostRun RunHost(const std::string& arguments) {

@@ -10,14 +10,16 @@
 #include <thread>
 
 #include "fixtures/BatchCompany.h"
+#include "platform/Paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string BinDir() {
+  // Tests, tools and modules are all built into one folder.
   const char* dir = std::getenv("BALTROVE_BIN_DIR");
-  return dir ? std::string(dir) + "/" : std::string("./");
+  return dir ? std::string(dir) + "/" : ExecutableFolder();
 }
 
 // Starts batchhost on the ZENK07S module; its output goes to the given file.
