@@ -59,12 +59,14 @@ void TCustomGrid::SetDefaultColWidth(int value) {
   defaultColWidth_ = std::max(value, 0);
   colWidths_.clear();
   Invalidate();
+  ColWidthsChanged();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int value) {
   defaultRowHeight_ = std::max(value, 0);
   rowHeights_.clear();
   Invalidate();
+  RowHeightsChanged();
 }
 
 int TCustomGrid::ColWidths(int col) const {
@@ -76,6 +78,7 @@ void TCustomGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= colCount_) return;
   colWidths_[col] = std::max(width, -1);
   Invalidate();
+  ColWidthsChanged();
 }
 
 int TCustomGrid::RowHeights(int row) const {
@@ -87,6 +90,7 @@ void TCustomGrid::SetRowHeights(int row, int height) {
   if (row < 0 || row >= rowCount_) return;
   rowHeights_[row] = std::max(height, -1);
   Invalidate();
+  RowHeightsChanged();
 }
 
 void TCustomGrid::SetGridLineWidth(int value) {
@@ -133,9 +137,139 @@ void TCustomGrid::MoveCurrent(int col, int row) {
   if (!SelectCell(col, row)) return;
   col_ = col;
   row_ = row;
+  anchorCol_ = col;
+  anchorRow_ = row;
   if (col_ < leftCol_) SetLeftCol(col_);
   if (row_ < topRow_) SetTopRow(row_);
+  if (editorMode_ && editor_) editor_->UpdateContents();
   Invalidate();
+}
+
+TGridRect TCustomGrid::Selection() const noexcept {
+  if (options_ & goRowSelect) return TGridRect{fixedCols_, std::min(row_, anchorRow_), colCount_ - 1, std::max(row_, anchorRow_)};
+  return TGridRect{std::min(col_, anchorCol_), std::min(row_, anchorRow_), std::max(col_, anchorCol_),
+                   std::max(row_, anchorRow_)};
+}
+
+// The current cell goes to the bottom-right corner, the anchor to the top-left.
+void TCustomGrid::SetSelection(const TGridRect& rect) {
+  int left = std::clamp(std::min(rect.Left, rect.Right), fixedCols_, colCount_ - 1);
+  int right = std::clamp(std::max(rect.Left, rect.Right), fixedCols_, colCount_ - 1);
+  int top = std::clamp(std::min(rect.Top, rect.Bottom), fixedRows_, rowCount_ - 1);
+  int bottom = std::clamp(std::max(rect.Top, rect.Bottom), fixedRows_, rowCount_ - 1);
+  MoveCurrent(right, bottom);
+  if (col_ != right || row_ != bottom) return;
+  anchorCol_ = left;
+  anchorRow_ = top;
+  Invalidate();
+}
+
+void TCustomGrid::MoveColumn(int from, int to) {
+  if (from == to || from < 0 || to < 0 || from >= colCount_ || to >= colCount_) return;
+  ColumnMoved(from, to);
+  Invalidate();
+}
+
+void TCustomGrid::MoveRow(int from, int to) {
+  if (from == to || from < 0 || to < 0 || from >= rowCount_ || to >= rowCount_) return;
+  RowMoved(from, to);
+  Invalidate();
+}
+
+// ---- the in-place editor ----
+
+TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEdit(this); }
+
+bool TCustomGrid::CanEditShow() {
+  return (options_ & goEditing) && !(options_ & goRowSelect) && col_ >= fixedCols_ && row_ >= fixedRows_;
+}
+
+std::string TCustomGrid::GetEditText(int, int) { return std::string(); }
+
+void TCustomGrid::SetEditText(int, int, const std::string&) {}
+
+void TCustomGrid::ShowEditor() {
+  if (!CanEditShow()) return;
+  editorMode_ = true;
+  if (!editor_) editor_ = CreateEditor();
+  editor_->UpdateContents();
+  editor_->Show();
+  if (Focused()) editor_->SetFocus();
+}
+
+void TCustomGrid::HideEditor() {
+  if (!editor_ || !editor_->Visible()) return;
+  bool hadFocus = editor_->Focused();
+  editor_->Hide();
+  if (hadFocus && CanFocus()) SetFocus();
+}
+
+void TCustomGrid::SetEditorMode(bool value) {
+  if (value == editorMode_) return;
+  if (value) {
+    ShowEditor();
+  } else {
+    editorMode_ = false;
+    HideEditor();
+  }
+}
+
+void TCustomGrid::KeyPress(char& key) {
+  TCustomControl::KeyPress(key);
+  if (key == 0 || !(options_ & goEditing) || editorMode_) return;
+  auto c = static_cast<unsigned char>(key);
+  if (c != VK_BACK && c < 32) return;
+  ShowEditor();
+  if (!editorMode_ || !editor_) return;
+  editor_->SelectAll();
+  editor_->Perform(WM_CHAR, c);
+  key = 0;
+}
+
+TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : TCustomEdit(grid), grid_(grid) {
+  SetVisible(false);
+  SetParent(grid);
+  SetBorderStyle(TBorderStyle::bsNone);
+  SetTabStop(false);
+}
+
+void TInplaceEdit::UpdateContents() {
+  updating_ = true;
+  TRect rect = grid_->CellRect(grid_->Col(), grid_->Row());
+  SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  SetText(grid_->GetEditText(grid_->Col(), grid_->Row()));
+  SelectAll();
+  updating_ = false;
+}
+
+void TInplaceEdit::CMTextChanged(TMessage& message) {
+  TCustomEdit::CMTextChanged(message);
+  if (!updating_) grid_->SetEditText(grid_->Col(), grid_->Row(), Text());
+}
+
+void TInplaceEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  TCustomEdit::KeyDown(key, shift);
+  switch (key) {
+    case VK_ESCAPE:
+    case VK_RETURN:
+      grid_->SetEditorMode(false);
+      key = 0;
+      break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_TAB: grid_->KeyDown(key, shift); break;
+    default: break;
+  }
+}
+
+void TInplaceEdit::Paint(TCanvas& canvas) {
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(Color());
+  canvas.FillRect(Rect(0, 0, Width(), Height()));
+  canvas.Font().Assign(Font());
+  canvas.TextRectAligned(Rect(2, 0, Width() - 2, Height()), Text(), tfVerticalCenter | tfSingleLine);
 }
 
 // Visible columns: the fixed ones, then from LeftCol on.
@@ -177,6 +311,7 @@ void TCustomGrid::KeyDown(uint16_t& key, TShiftState shift) {
     case VK_DOWN: MoveCurrent(col_, row_ + 1); break;
     case VK_HOME: MoveCurrent(fixedCols_, row_); break;
     case VK_END: MoveCurrent(colCount_ - 1, row_); break;
+    case VK_F2: SetEditorMode(true); break;
     default: break;
   }
 }
@@ -203,7 +338,11 @@ void TCustomGrid::Paint(TCanvas& canvas) {
       if (rect.Width() <= 0 || rect.Left >= Width() || rect.Top >= Height()) continue;
       bool fixed = col < fixedCols_ || row < fixedRows_;
       TGridDrawState state = fixed ? gdFixed : 0;
-      if (!fixed && col == col_ && row == row_) state |= gdSelected | (Focused() ? gdFocused : 0);
+      TGridRect selection = Selection();
+      if (!fixed && col >= selection.Left && col <= selection.Right && row >= selection.Top && row <= selection.Bottom) {
+        state |= gdSelected;
+      }
+      if (!fixed && col == col_ && row == row_ && Focused()) state |= gdFocused;
       bool lines = fixed ? (options_ & (goFixedVertLine | goFixedHorzLine)) != 0 : (options_ & (goVertLine | goHorzLine)) != 0;
       if (lines && gridLineWidth_ > 0) {
         canvas.Brush().SetColor(fixed ? clBlack : clSilver);
@@ -228,7 +367,9 @@ void TCustomGrid::Paint(TCanvas& canvas) {
 
 // ---- TStringGrid ----
 
-TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) {}
+TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) {
+  rows_.resize(static_cast<size_t>(RowCount()));
+}
 
 void TStringGrid::CheckCell(int col, int row) const {
   if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) {
@@ -237,28 +378,119 @@ void TStringGrid::CheckCell(int col, int row) const {
 }
 
 std::string TStringGrid::Cells(int col, int row) const {
-  auto found = cells_.find({col, row});
-  return found == cells_.end() ? std::string() : found->second;
+  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size())) return std::string();
+  const auto& texts = rows_[static_cast<size_t>(row)].Texts;
+  return col < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(col)] : std::string();
 }
 
 void TStringGrid::SetCells(int col, int row, const std::string& text) {
   CheckCell(col, row);
-  if (text.empty()) {
-    cells_.erase({col, row});
-  } else {
-    cells_[{col, row}] = text;
+  auto& texts = rows_[static_cast<size_t>(row)].Texts;
+  if (col >= static_cast<int>(texts.size())) {
+    if (text.empty()) return;
+    texts.resize(static_cast<size_t>(col) + 1);
   }
+  texts[static_cast<size_t>(col)] = text;
   Invalidate();
 }
 
+void TStringGrid::SetEditText(int col, int row, const std::string& text) {
+  if (col >= 0 && row >= 0 && col < ColCount() && row < RowCount()) SetCells(col, row, text);
+}
+
 TObject* TStringGrid::Objects(int col, int row) const {
-  auto found = objects_.find({col, row});
-  return found == objects_.end() ? nullptr : found->second;
+  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+  const auto& objects = rows_[static_cast<size_t>(row)].Objects;
+  return col < static_cast<int>(objects.size()) ? objects[static_cast<size_t>(col)] : nullptr;
 }
 
 void TStringGrid::SetObjects(int col, int row, TObject* object) {
   CheckCell(col, row);
-  objects_[{col, row}] = object;
+  auto& objects = rows_[static_cast<size_t>(row)].Objects;
+  if (col >= static_cast<int>(objects.size())) objects.resize(static_cast<size_t>(col) + 1, nullptr);
+  objects[static_cast<size_t>(col)] = object;
+}
+
+// Cells beyond the new bounds are dropped, as the platform's grid drops them.
+void TStringGrid::SizeChanged(int oldColCount, int) {
+  rows_.resize(static_cast<size_t>(RowCount()));
+  if (ColCount() < oldColCount) {
+    for (TRowCells& cells : rows_) {
+      if (static_cast<int>(cells.Texts.size()) > ColCount()) cells.Texts.resize(static_cast<size_t>(ColCount()));
+      if (static_cast<int>(cells.Objects.size()) > ColCount()) cells.Objects.resize(static_cast<size_t>(ColCount()));
+    }
+  }
+}
+
+namespace {
+
+template <class T>
+void MoveEntry(std::vector<T>& list, int from, int to, const T& empty) {
+  size_t needed = static_cast<size_t>(std::max(from, to)) + 1;
+  if (list.size() < needed) list.resize(needed, empty);
+  T moved = std::move(list[static_cast<size_t>(from)]);
+  list.erase(list.begin() + from);
+  list.insert(list.begin() + to, std::move(moved));
+}
+
+template <class T>
+void InsertEntry(std::vector<T>& list, int index, const T& empty) {
+  if (static_cast<int>(list.size()) <= index) return;
+  list.insert(list.begin() + index, empty);
+}
+
+template <class T>
+void SwapEntries(std::vector<T>& list, int a, int b, const T& empty) {
+  size_t needed = static_cast<size_t>(std::max(a, b)) + 1;
+  if (list.size() < needed) {
+    if (std::max(a, b) >= static_cast<int>(list.size()) && std::min(a, b) >= static_cast<int>(list.size())) return;
+    list.resize(needed, empty);
+  }
+  std::swap(list[static_cast<size_t>(a)], list[static_cast<size_t>(b)]);
+}
+
+}  // namespace
+
+void TStringGrid::ColumnMoved(int from, int to) {
+  for (TRowCells& cells : rows_) {
+    if (from >= static_cast<int>(cells.Texts.size()) && to >= static_cast<int>(cells.Texts.size())) continue;
+    MoveEntry(cells.Texts, from, to, std::string());
+    MoveEntry(cells.Objects, from, to, static_cast<TObject*>(nullptr));
+  }
+}
+
+void TStringGrid::RowMoved(int from, int to) { MoveEntry(rows_, from, to, TRowCells{}); }
+
+void TStringGrid::InsertRowTexts(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  rows_.insert(rows_.begin() + row, TRowCells{});
+  rows_.pop_back();
+  Invalidate();
+}
+
+void TStringGrid::InsertColTexts(int col) {
+  for (TRowCells& cells : rows_) {
+    InsertEntry(cells.Texts, col, std::string());
+    InsertEntry(cells.Objects, col, static_cast<TObject*>(nullptr));
+    if (static_cast<int>(cells.Texts.size()) > ColCount()) cells.Texts.resize(static_cast<size_t>(ColCount()));
+    if (static_cast<int>(cells.Objects.size()) > ColCount()) cells.Objects.resize(static_cast<size_t>(ColCount()));
+  }
+  Invalidate();
+}
+
+void TStringGrid::ExchangeRowTexts(int a, int b) {
+  if (a < 0 || b < 0 || a >= static_cast<int>(rows_.size()) || b >= static_cast<int>(rows_.size())) return;
+  std::swap(rows_[static_cast<size_t>(a)], rows_[static_cast<size_t>(b)]);
+  Invalidate();
+}
+
+void TStringGrid::ExchangeColTexts(int a, int b) {
+  if (a < 0 || b < 0) return;
+  for (TRowCells& cells : rows_) {
+    SwapEntries(cells.Texts, a, b, std::string());
+    SwapEntries(cells.Objects, a, b, static_cast<TObject*>(nullptr));
+  }
+  Invalidate();
 }
 
 std::vector<std::string> TStringGrid::Cols(int col) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "vcl/StdCtrls.h"
 
 enum TGridOption : uint32_t {
   goFixedVertLine = 1 << 0,
@@ -35,6 +36,36 @@ using TGridDrawState = uint8_t;
 struct TGridCoord {
   int X = 0;
   int Y = 0;
+};
+
+// A block of cells, corners included.
+struct TGridRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+class TCustomGrid;
+
+// The editor a grid shows over its current cell. Its text goes to the cell as it
+// changes; Escape restores the text the cell had and leaves, Enter leaves.
+class TInplaceEdit : public TCustomEdit {
+ public:
+  explicit TInplaceEdit(TCustomGrid* grid);
+  const char* ClassName() const noexcept override { return "TInplaceEdit"; }
+  TCustomGrid& Grid() const noexcept { return *grid_; }
+  // Places the editor over the grid's current cell with the cell's text.
+  virtual void UpdateContents();
+  void Paint(TCanvas& canvas) override;
+
+ protected:
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void CMTextChanged(TMessage& message) override;
+
+ private:
+  TCustomGrid* grid_;
+  bool updating_ = false;
 };
 
 using TDrawCellEvent = std::function<void(TObject* sender, int col, int row, const TRect& rect, TGridDrawState state)>;
@@ -85,11 +116,37 @@ class TCustomGrid : public TCustomControl {
 
   void Paint(TCanvas& canvas) override;
 
+  // The selected block: from the anchor to the current cell.
+  TGridRect Selection() const noexcept;
+  void SetSelection(const TGridRect& rect);
+  // The in-place editor (null until it is first shown).
+  TInplaceEdit* InplaceEditor() const noexcept { return editor_; }
+  bool EditorMode() const noexcept { return editorMode_; }
+  void SetEditorMode(bool value);
+  // Moves a column or row (with its contents) to another index.
+  void MoveColumn(int from, int to);
+  void MoveRow(int from, int to);
+
   TDrawCellEvent OnDrawCell;
   TSelectCellEvent OnSelectCell;
   TNotifyEvent OnTopLeftChanged;
 
  protected:
+  friend class TInplaceEdit;
+  virtual TInplaceEdit* CreateEditor();
+  // Whether the editor may show on the current cell now.
+  virtual bool CanEditShow();
+  virtual std::string GetEditText(int col, int row);
+  virtual void SetEditText(int col, int row, const std::string& text);
+  void ShowEditor();
+  void HideEditor();
+  // Descendants keep their data in step with moved columns and rows, and hear of
+  // changed widths and heights.
+  virtual void ColumnMoved(int /*from*/, int /*to*/) {}
+  virtual void RowMoved(int /*from*/, int /*to*/) {}
+  virtual void ColWidthsChanged() {}
+  virtual void RowHeightsChanged() {}
+  void KeyPress(char& key) override;
   virtual void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state);
   virtual bool SelectCell(int col, int row);
   // Columns or rows are about to change in number (descendants keep their data in step).
@@ -114,6 +171,10 @@ class TCustomGrid : public TCustomControl {
   int row_ = 1;
   int leftCol_ = 1;
   int topRow_ = 1;
+  int anchorCol_ = 1;
+  int anchorRow_ = 1;
+  TInplaceEdit* editor_ = nullptr;
+  bool editorMode_ = false;
 };
 
 class TDrawGrid : public TCustomGrid {
@@ -137,9 +198,25 @@ class TStringGrid : public TDrawGrid {
 
  protected:
   void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) override;
+  std::string GetEditText(int col, int row) override { return Cells(col, row); }
+  void SetEditText(int col, int row, const std::string& text) override;
+  void SizeChanged(int oldColCount, int oldRowCount) override;
+  void ColumnMoved(int from, int to) override;
+  void RowMoved(int from, int to) override;
+  // An empty row or column at the index, the rest one further (the last one falls off:
+  // the count has grown already). Work per row, not per cell.
+  void InsertRowTexts(int row);
+  void InsertColTexts(int col);
+  void ExchangeRowTexts(int a, int b);
+  void ExchangeColTexts(int a, int b);
 
  private:
+  // Rows in order, each holding its cells' texts and objects as far as they are set,
+  // so that moving rows moves handles, not texts.
+  struct TRowCells {
+    std::vector<std::string> Texts;
+    std::vector<TObject*> Objects;
+  };
   void CheckCell(int col, int row) const;
-  std::map<std::pair<int, int>, std::string> cells_;
-  std::map<std::pair<int, int>, TObject*> objects_;
+  std::vector<TRowCells> rows_;
 };
