@@ -550,7 +550,42 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text) {
   clip_ = saved;
 }
 
+// Wrapped or shortened text: the layout gets the rectangle's width to fit into.
+void TCanvas::TextRectFitted(const TRect& rect, std::string_view text, uint32_t flags) {
+  if (bitmap_.Empty() || rect.Width() <= 0) return;
+  TRect saved = clip_;
+  clip_ = Rect(std::max(saved.Left, rect.Left), std::max(saved.Top, rect.Top), std::min(saved.Right, rect.Right),
+               std::min(saved.Bottom, rect.Bottom));
+  ApplyClip();
+  cairo_t* cr = impl_->Context.get();
+  TLayout layout = MakeLayout(cr, font_, text);
+  PangoLayout* pango = layout.Layout.get();
+  pango_layout_set_width(pango, rect.Width() * PANGO_SCALE);
+  if (flags & tfWordBreak) {
+    pango_layout_set_single_paragraph_mode(pango, FALSE);
+    pango_layout_set_wrap(pango, PANGO_WRAP_WORD_CHAR);
+  }
+  if (flags & tfEndEllipsis) pango_layout_set_ellipsize(pango, PANGO_ELLIPSIZE_END);
+  pango_layout_set_alignment(pango, (flags & tfCenter) ? PANGO_ALIGN_CENTER
+                                    : (flags & tfRight) ? PANGO_ALIGN_RIGHT
+                                                        : PANGO_ALIGN_LEFT);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(pango, nullptr, &logical);
+  int y = rect.Top;
+  if (flags & tfVerticalCenter) y = rect.Top + (rect.Height() - logical.height) / 2;
+  if (flags & tfBottom) y = rect.Bottom - logical.height;
+  SetSourceColor(cr, font_.Color());
+  cairo_move_to(cr, rect.Left, y);
+  pango_cairo_show_layout(cr, pango);
+  clip_ = saved;
+  ApplyClip();
+}
+
 void TCanvas::TextRectAligned(const TRect& rect, std::string_view text, uint32_t flags) {
+  if (flags & (tfWordBreak | tfEndEllipsis)) {
+    TextRectFitted(rect, text, flags);
+    return;
+  }
   TSize size = TextExtent(text);
   int x = rect.Left;
   if (flags & tfCenter) x = rect.Left + (rect.Width() - size.cx) / 2;

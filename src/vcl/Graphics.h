@@ -210,6 +210,7 @@ enum TTextAlignFlag : uint32_t {
   tfBottom = 1 << 3,
   tfSingleLine = 1 << 4,
   tfEndEllipsis = 1 << 5,
+  tfWordBreak = 1 << 6,  // lines break at word boundaries to fit the width
 };
 
 // Draws on a bitmap. The pen draws lines and frames, the brush fills, the font writes.
@@ -258,6 +259,7 @@ class TCanvas : public TPersistent {
  private:
   struct TImpl;
   void ApplyClip();
+  void TextRectFitted(const TRect& rect, std::string_view text, uint32_t flags);
   std::unique_ptr<TImpl> impl_;
   TBitmap& bitmap_;
   TFont font_;
