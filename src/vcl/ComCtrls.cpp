@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "vcl/AnsiStrings.h"
 #include "vcl/TypInfo.h"
 
 namespace {
@@ -98,23 +99,43 @@ void TListColumn::SetAlignment(TAlignment value) {
   Changed();
 }
 
+void TListColumns::Assign(const TListColumns& source) {
+  if (&source == this) return;
+  Clear();
+  for (int i = 0; i < source.Count(); ++i) {
+    TListColumn& column = Add();
+    column.SetCaption(source[i].Caption());
+    column.SetWidth(source[i].Width());
+    column.SetAlignment(source[i].Alignment());
+    column.SetAutoSize(source[i].AutoSize());
+  }
+}
+
 TListItem::TListItem(TListItems* owner) : owner_(owner) {
   subItems_.OnChange = [this] {
-    if (owner_) owner_->Changed();
+    if (!owner_) return;
+    owner_->Changed();
+    owner_->ItemChanged(*this, TItemChange::ctText);
   };
 }
 
 void TListItem::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
+  if (owner_ && !owner_->ItemChanging(*this, TItemChange::ctText)) return;
   caption_ = caption;
-  if (owner_) owner_->Changed();
+  if (!owner_) return;
+  owner_->Changed();
+  owner_->ItemChanged(*this, TItemChange::ctText);
 }
 
 void TListItem::SetSelected(bool value) {
   if (value == selected_) return;
+  if (owner_ && !owner_->ItemChanging(*this, TItemChange::ctState)) return;
   selected_ = value;
   if (owner_ && owner_->OnSelect) owner_->OnSelect(*this, value);
-  if (owner_) owner_->Changed();
+  if (!owner_) return;
+  owner_->Changed();
+  owner_->ItemChanged(*this, TItemChange::ctState);
 }
 
 int TListItem::Index() const { return owner_ ? owner_->IndexOf(this) : -1; }
@@ -159,6 +180,29 @@ void TListItems::Sort(const std::function<bool(const TListItem&, const TListItem
   Changed();
 }
 
+void TListItems::Assign(const TListItems& source) {
+  if (&source == this) return;
+  items_.clear();
+  for (const auto& from : source.items_) {
+    auto item = std::make_unique<TListItem>(this);
+    item->caption_ = from->caption_;
+    item->subItems_.Assign(from->subItems_);
+    item->checked_ = from->checked_;
+    item->imageIndex_ = from->imageIndex_;
+    item->data_ = from->data_;
+    items_.push_back(std::move(item));
+  }
+  Changed();
+}
+
+bool TListItems::ItemChanging(TListItem& item, TItemChange change) {
+  return !OnItemChanging || OnItemChanging(item, change);
+}
+
+void TListItems::ItemChanged(TListItem& item, TItemChange change) {
+  if (OnItemChange) OnItemChange(item, change);
+}
+
 void TListItems::Changed() {
   if (OnChange) OnChange();
 }
@@ -178,6 +222,91 @@ TCustomListView::TCustomListView(TComponent* owner) : TWinControl(owner) {
     }
     if (OnSelectItem) OnSelectItem(this, &item, selected);
   };
+  items_.OnItemChanging = [this](TListItem& item, TItemChange change) {
+    bool allow = true;
+    if (OnChanging) OnChanging(this, &item, change, allow);
+    return allow;
+  };
+  items_.OnItemChange = [this](TListItem& item, TItemChange change) {
+    if (OnChange) OnChange(this, &item, change);
+    bool byText = sortType_ == TSortType::stText || sortType_ == TSortType::stBoth;
+    if (byText && change == TItemChange::ctText) AlphaSort();
+  };
+}
+
+void TCustomListView::SetSortType(TSortType value) {
+  if (value == sortType_) return;
+  sortType_ = value;
+  if (value == TSortType::stText || value == TSortType::stBoth) AlphaSort();
+}
+
+void TCustomListView::AlphaSort() {
+  items_.Sort([this](const TListItem& a, const TListItem& b) {
+    int compare = 0;
+    if (OnCompare) {
+      OnCompare(this, const_cast<TListItem*>(&a), const_cast<TListItem*>(&b), 0, compare);
+    } else {
+      compare = AnsiCompareStr(a.Caption(), b.Caption());
+    }
+    return compare < 0;
+  });
+}
+
+int TCustomListView::ColumnWidth(int index) const {
+  const TListColumn& column = columns_[index];
+  if (column.Width() != LVSCW_AUTOSIZE && column.Width() != LVSCW_AUTOSIZE_USEHEADER) return column.Width();
+  int widest = 0;
+  for (int r = 0; r < items_.Count(); ++r) {
+    const TListItem& item = items_[r];
+    const std::string* text = nullptr;
+    if (index == 0) {
+      text = &item.Caption();
+    } else if (index - 1 < item.SubItems().Count()) {
+      text = &item.SubItems()[index - 1];
+    }
+    if (text) widest = std::max(widest, MeasureText(Font(), *text).cx);
+  }
+  if (column.Width() == LVSCW_AUTOSIZE_USEHEADER) widest = std::max(widest, MeasureText(Font(), column.Caption()).cx + 4);
+  return widest + 8;
+}
+
+int TCustomListView::LineHeight() const { return MeasureText(Font(), "0").cy + 2; }
+
+int TCustomListView::HeaderHeight() const {
+  return viewStyle_ == TViewStyle::vsReport && showColumnHeaders_ ? LineHeight() + 2 : 0;
+}
+
+TListItem* TCustomListView::GetItemAt(int x, int y) const {
+  const int frame = 2;  // the sunken frame
+  if (x < frame || x >= Width() - frame) return nullptr;
+  int top = frame + HeaderHeight();
+  if (y < top || y >= Height() - frame) return nullptr;
+  int row = (y - top) / LineHeight();
+  return row < items_.Count() ? &items_[row] : nullptr;
+}
+
+void TCustomListView::ClickColumn(int index) {
+  if (!columnClick_ || index < 0 || index >= columns_.Count()) return;
+  if (OnColumnClick) OnColumnClick(this, &columns_[index]);
+}
+
+void TCustomListView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == TMouseButton::mbLeft && y >= 2 && y < 2 + HeaderHeight()) {
+    int left = 2;
+    for (int c = 0; c < columns_.Count(); ++c) {
+      int right = left + ColumnWidth(c);
+      if (x >= left && x < right) ClickColumn(c);
+      left = right;
+    }
+  } else if (button == TMouseButton::mbLeft) {
+    TListItem* item = GetItemAt(x, y);
+    if (item && multiSelect_ && (shift & ssCtrl)) {
+      item->SetSelected(!item->Selected());
+    } else if (item) {
+      SetSelected(item);
+    }
+  }
+  TWinControl::MouseDown(button, shift, x, y);
 }
 
 void TCustomListView::SetViewStyle(TViewStyle value) {
@@ -220,16 +349,18 @@ void TCustomListView::Paint(TCanvas& canvas) {
   int lineHeight = canvas.TextHeight("0") + 2;
   int y = rect.Top;
   bool report = viewStyle_ == TViewStyle::vsReport;
+  std::vector<int> widths;  // fitted widths measure every item: once per paint
+  for (int c = 0; c < columns_.Count(); ++c) widths.push_back(ColumnWidth(c));
   if (report && showColumnHeaders_) {
     int x = rect.Left;
     for (int c = 0; c < columns_.Count(); ++c) {
-      TRect header = Rect(x, y, x + columns_[c].Width(), y + lineHeight + 2);
+      TRect header = Rect(x, y, x + widths[static_cast<size_t>(c)], y + lineHeight + 2);
       DrawRaisedFrame(canvas, header);
       canvas.Brush().SetColor(clBtnFace);
       canvas.FillRect(header);
       canvas.TextRectAligned(Rect(header.Left + 2, header.Top, header.Right, header.Bottom), columns_[c].Caption(),
                              tfVerticalCenter | tfSingleLine);
-      x += columns_[c].Width();
+      x += widths[static_cast<size_t>(c)];
     }
     y += lineHeight + 2;
   }
@@ -239,7 +370,7 @@ void TCustomListView::Paint(TCanvas& canvas) {
     int x = rect.Left;
     int columnCount = report ? std::max(columns_.Count(), 1) : 1;
     for (int c = 0; c < columnCount; ++c) {
-      int width = report && c < columns_.Count() ? columns_[c].Width() : rect.Width();
+      int width = report && c < columns_.Count() ? widths[static_cast<size_t>(c)] : rect.Width();
       TRect cell = Rect(x, y, x + width, y + lineHeight);
       bool fill = highlight && (c == 0 || rowSelect_);
       canvas.Brush().SetColor(fill ? clHighlight : Color());
@@ -430,7 +561,11 @@ const TClassRegistration listViewClass("TListView", "TCustomListView", [](TClass
       .Enum("ViewStyle", "TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}, &TListView::ViewStyle,
             &TListView::SetViewStyle, 0)
       .Boolean("Visible", &TListView::Visible, &TListView::SetVisible, true)
-      .Event("OnSelectItem", "TLVSelectItemEvent", &TListView::OnSelectItem);
+      .Event("OnSelectItem", "TLVSelectItemEvent", &TListView::OnSelectItem)
+      .Event("OnChange", "TLVChangeEvent", &TListView::OnChange)
+      .Event("OnChanging", "TLVChangingEvent", &TListView::OnChanging)
+      .Event("OnColumnClick", "TLVColumnClickEvent", &TListView::OnColumnClick)
+      .Event("OnCompare", "TLVCompareEvent", &TListView::OnCompare);
   SetComponentFactory<TListView>(c);
 });
 const TClassRegistration treeNodesClass("TTreeNodes", "TPersistent", nullptr);

@@ -78,7 +78,12 @@ class TListColumn : public TCollectionItem {
 class TListColumns : public TOwnedCollection<TListColumn> {
  public:
   const char* ClassName() const noexcept override { return "TListColumns"; }
+  // Replaces the columns by copies of the source's.
+  void Assign(const TListColumns& source);
 };
+
+// What changed in a list item.
+enum class TItemChange { ctText, ctImage, ctState };
 
 class TListItems;
 
@@ -103,6 +108,7 @@ class TListItem : public TPersistent {
   TListItems* Owner() const noexcept { return owner_; }
 
  private:
+  friend class TListItems;
   TListItems* owner_;
   std::string caption_;
   TControlStrings subItems_;
@@ -125,12 +131,20 @@ class TListItems : public TPersistent {
   int IndexOf(const TListItem* item) const;
   // Reorders the items by the comparison (a stable sort).
   void Sort(const std::function<bool(const TListItem&, const TListItem&)>& less);
+  // Replaces the items by copies of the source's (captions, sub-items, check marks,
+  // images and data; not the selection).
+  void Assign(const TListItems& source);
   std::function<void()> OnChange;
   // An item's selection changed.
   std::function<void(TListItem& item, bool selected)> OnSelect;
+  // An item is about to change (false keeps it as it is), and has changed.
+  std::function<bool(TListItem& item, TItemChange change)> OnItemChanging;
+  std::function<void(TListItem& item, TItemChange change)> OnItemChange;
 
  private:
   friend class TListItem;
+  bool ItemChanging(TListItem& item, TItemChange change);
+  void ItemChanged(TListItem& item, TItemChange change);
   void Changed();
   std::vector<std::unique_ptr<TListItem>> items_;
 };
@@ -138,6 +152,15 @@ class TListItems : public TPersistent {
 enum class TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum class TSortType { stNone, stData, stText, stBoth };
 using TLVSelectItemEvent = std::function<void(TObject* sender, TListItem* item, bool selected)>;
+using TLVChangeEvent = std::function<void(TObject* sender, TListItem* item, TItemChange change)>;
+using TLVChangingEvent = std::function<void(TObject* sender, TListItem* item, TItemChange change, bool& allowChange)>;
+// Negative when item1 comes first, positive when item2 does.
+using TLVCompareEvent = std::function<void(TObject* sender, TListItem* item1, TListItem* item2, int data, int& compare)>;
+using TLVColumnClickEvent = std::function<void(TObject* sender, TListColumn* column)>;
+
+// Column widths that the list view works out itself.
+inline constexpr int LVSCW_AUTOSIZE = -1;            // the widest item text
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;  // the widest of items and caption
 
 class TCustomListView : public TWinControl {
  public:
@@ -162,15 +185,36 @@ class TCustomListView : public TWinControl {
   bool ColumnClick() const noexcept { return columnClick_; }
   void SetColumnClick(bool value) { columnClick_ = value; }
   TSortType SortType() const noexcept { return sortType_; }
-  void SetSortType(TSortType value) { sortType_ = value; }
+  // Sorting by text sorts at once and again whenever a caption changes.
+  void SetSortType(TSortType value);
+  // Sorts the items by OnCompare, or by caption when it is not assigned.
+  void AlphaSort();
+  // The width a column is drawn with: its Width, or the fitted width for
+  // LVSCW_AUTOSIZE and LVSCW_AUTOSIZE_USEHEADER.
+  int ColumnWidth(int index) const;
+  // The item drawn at the client position, or null.
+  TListItem* GetItemAt(int x, int y) const;
+  // Simulated input: a click on the header of the column.
+  void ClickColumn(int index);
   // The first selected item, or null; selecting one clears the others.
   TListItem* Selected() const;
   void SetSelected(TListItem* item);
   int SelCount() const;
   void Paint(TCanvas& canvas) override;
   TLVSelectItemEvent OnSelectItem;
+  TLVChangeEvent OnChange;
+  TLVChangingEvent OnChanging;
+  TLVCompareEvent OnCompare;
+  TLVColumnClickEvent OnColumnClick;
+
+ protected:
+  // A left press selects the item under it (with Ctrl, toggles it in a multi-select
+  // list); on the header it clicks the column.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
  private:
+  int LineHeight() const;
+  int HeaderHeight() const;
   TListColumns columns_;
   TListItems items_;
   TViewStyle viewStyle_ = TViewStyle::vsIcon;

@@ -64,6 +64,12 @@ void TControl::MouseMessage(TMessage& message) {
       MouseDown(TMouseButton::mbLeft, shift | ssLeft, x, y);
       break;
     case WM_LBUTTONDBLCLK:
+      // Without double clicks in its style a control takes the second press as a press.
+      if (!(controlStyle_ & csDoubleClicks)) {
+        mouseDown_ = true;
+        MouseDown(TMouseButton::mbLeft, shift | ssLeft, x, y);
+        break;
+      }
       DblClick();
       MouseDown(TMouseButton::mbLeft, shift | ssLeft | ssDouble, x, y);
       break;
@@ -118,11 +124,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height = std::max(height, 0);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   bool resized = width != width_ || height != height_;
+  bool moved = left != left_ || top != top_;
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
   if (resized) Perform(WM_SIZE, 0, MakeMousePos(ClientWidth(), ClientHeight()));
+  if (moved) Perform(WM_MOVE, 0, MakeMousePos(left_, top_));
   if (align_ != TAlign::alNone) RequestAlign();
   Invalidate();
 }
@@ -264,6 +272,14 @@ void TControl::Invalidate() {
   if (parent_ && !Destroying()) parent_->ChildInvalidated(*this);
 }
 
+void TControl::BringToFront() {
+  if (parent_) parent_->SetChildOrder(this, true);
+}
+
+void TControl::SendToBack() {
+  if (parent_) parent_->SetChildOrder(this, false);
+}
+
 TWinControl* TControl::TopLevel() const noexcept {
   const TControl* control = this;
   while (control->parent_) control = control->parent_;
@@ -358,6 +374,14 @@ void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(found);
   control->parent_ = nullptr;
   if (!Destroying()) ChildInvalidated(*this);
+}
+
+void TWinControl::SetChildOrder(TControl* control, bool toFront) {
+  auto found = std::find(controls_.begin(), controls_.end(), control);
+  if (found == controls_.end()) return;
+  controls_.erase(found);
+  controls_.insert(toFront ? controls_.end() : controls_.begin(), control);
+  control->Invalidate();
 }
 
 bool TWinControl::CanFocus() const {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct TMessage {
   intptr_t Result = 0;
 };
 
+inline constexpr uint32_t WM_DESTROY = 0x0002;
+inline constexpr uint32_t WM_MOVE = 0x0003;
 inline constexpr uint32_t WM_SIZE = 0x0005;
 inline constexpr uint32_t WM_SETFOCUS = 0x0007;
 inline constexpr uint32_t WM_KILLFOCUS = 0x0008;
@@ -73,6 +76,9 @@ inline constexpr uint32_t CM_ENTER = CM_BASE + 26;
 inline constexpr uint32_t CM_EXIT = CM_BASE + 27;
 inline constexpr uint32_t CM_SHOWHINTCHANGED = CM_BASE + 34;
 inline constexpr uint32_t CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
+inline constexpr uint32_t CM_CTL3DCHANGED = CM_BASE + 16;
+inline constexpr uint32_t CM_BUTTONPRESSED = CM_BASE + 24;
+inline constexpr uint32_t CM_SYSCOLORCHANGE = CM_BASE + 36;
 
 // Virtual key codes used by the controls.
 inline constexpr uint16_t VK_BACK = 0x08;
@@ -230,6 +236,12 @@ class TControl : public TComponent {
   void Update() {}
   // The form the control stands on (its top-level parent), or null.
   TWinControl* TopLevel() const noexcept;
+  // Z-order among the parent's children: the front one is painted last.
+  void BringToFront();
+  void SendToBack();
+  // Expires when the control is freed: a plain reference held elsewhere (a lookup
+  // button's edit) tests it before use.
+  std::weak_ptr<const void> LifeToken() const noexcept { return life_; }
 
   // Simulated input for tests and presenters: a click at the position.
   void Click();
@@ -292,6 +304,7 @@ class TControl : public TComponent {
   TCursor cursor_ = TCursor::crDefault;
   TPopupMenu* popupMenu_ = nullptr;
   int tag_ = 0;
+  std::shared_ptr<const void> life_ = std::make_shared<int>(0);
 };
 
 // A control without a window of its own (labels, bevels, gauges).
@@ -314,6 +327,8 @@ class TWinControl : public TControl {
   bool ContainsControl(const TControl* control) const;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
+  // Moves a child to the end (front) or the start (back) of the painting order.
+  void SetChildOrder(TControl* control, bool toFront);
 
   // Focus. The focused control is the one its form's ActiveControl names.
   virtual bool CanFocus() const;

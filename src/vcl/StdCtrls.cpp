@@ -188,6 +188,10 @@ void TCustomEdit::ReplaceSelection(const std::string& text) {
 
 void TCustomEdit::CMTextChanged(TMessage& message) {
   TWinControl::CMTextChanged(message);
+  Change();
+}
+
+void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
 

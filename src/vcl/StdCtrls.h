@@ -116,6 +116,8 @@ class TCustomEdit : public TWinControl {
 
  protected:
   void CMTextChanged(TMessage& message) override;
+  // Raises OnChange; descendants may hold it back.
+  virtual void Change();
   void KeyPress(char& key) override;
   void ReplaceSelection(const std::string& text);
 
