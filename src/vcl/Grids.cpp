@@ -141,7 +141,7 @@ void TCustomGrid::MoveCurrent(int col, int row) {
   anchorRow_ = row;
   if (col_ < leftCol_) SetLeftCol(col_);
   if (row_ < topRow_) SetTopRow(row_);
-  if (editorMode_ && editor_) editor_->UpdateContents();
+  if (editorMode_) ShowEditor();
   Invalidate();
 }
 
@@ -189,9 +189,13 @@ std::string TCustomGrid::GetEditText(int, int) { return std::string(); }
 void TCustomGrid::SetEditText(int, int, const std::string&) {}
 
 void TCustomGrid::ShowEditor() {
-  if (!CanEditShow()) return;
-  editorMode_ = true;
   if (!editor_) editor_ = CreateEditor();
+  if (!CanEditShow()) {
+    if (!(options_ & goAlwaysShowEditor)) editorMode_ = false;
+    HideEditor();
+    return;
+  }
+  editorMode_ = true;
   editor_->UpdateContents();
   editor_->Show();
   if (Focused()) editor_->SetFocus();
