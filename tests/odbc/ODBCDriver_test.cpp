@@ -183,6 +183,27 @@ TEST_F(ODBCBufferedResultsTest, FirstReadsTheSelectAgain) {
   EXPECT_TRUE(query->Eof());
 }
 
+// psqlODBC keeps its cursors across a commit but closes them at a rollback: the select
+// says so at its next row instead of ending as if it had no more rows.
+TEST_F(ODBCDriverTest, SelectClosedByARollbackSaysSo) {
+  for (const char* key : {"A", "B"}) company->AddPalts({key});
+  TDatabase& database = Open();
+  auto query = MakeQuery("SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
+  query->Open();
+  database.StartTransaction();
+  Exec("UPDATE CO1.PALTS SET TS005='x'");
+  database.Rollback();
+  EDBEngineError error = EngineErrorOf([&] { query->Next(); });
+  EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::SqlError);
+  EXPECT_EQ(error.Errors.front().Message,
+            "The select's result set was closed by a rollback: the ODBC driver of alias 'PgCompany' closes open "
+            "result sets at a rollback; open the select again");
+  EXPECT_EQ(error.Errors.back().Message, "Statement: SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
+  EXPECT_FALSE(query->Active());
+  query->Open();
+  EXPECT_EQ(query->FieldByName("TS001").AsString(), "A");
+}
+
 TEST_F(ODBCDriverTest, GBTextsRoundTripAndAreStoredAsCharacters) {
   const std::string text = GB(u8"中文批次");
   Open();

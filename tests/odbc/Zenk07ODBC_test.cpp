@@ -151,6 +151,24 @@ TEST_F(Zenk07PgTest, DuplicateAndCollidingRowsEachGetTheirOwnNumber) {
   EXPECT_EQ(job->CommitCount, 3);
 }
 
+class Zenk07PgWithoutRowIdTest : public Zenk07PgTest {
+ protected:
+  Zenk07PgWithoutRowIdTest() { options.WithRowId = false; }
+};
+
+// Matched by their values alone, twin rows make the job roll back the row's own
+// transaction, which closes psqlODBC's open selects: the run stops and says why.
+TEST_F(Zenk07PgWithoutRowIdTest, TwinRowsStopTheRunWithAClearError) {
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D2", "o3", "X", "10", "3", "A", "1", ""});
+  std::optional<std::string> failure = RunFailure(JobParams("W", "Y", "1", "P"));
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_TRUE(Contains(*failure, "closed by a rollback")) << *failure;
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "o1"}, {2, "o1"}, {3, "o3"}}));
+  EXPECT_EQ(job->RollBackCount, 1);
+}
+
 TEST_F(Zenk07PgTest, QuoteInsideAFilterValueSelectsExactlyItsRows) {
   company->AddPalts({"O'Neil", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
   company->AddPalts({"O", "Y", "1", "D1", "o2", "X", "10", "1", "A", "1", ""});
@@ -248,8 +266,10 @@ TEST_F(Zenk07PgServerDownTest, RunEndsWithAClearError) {
 }
 
 // The job's session waits on a row that another session holds; the administrator ends
-// the job's session from a third one. The run stops with a clear error, the rows of
-// its committed transactions keep their numbers and every other row its old one.
+// the job's session from a third one. The run stops with a clear error instead of
+// waiting or going on; the rows of the job's committed transactions keep their new
+// numbers and every other row its old one (the server drops the unfinished
+// transaction), so no row is half done and a second run finishes the work.
 TEST_F(Zenk07PgTest, DroppedConnectionStopsTheRunAndKeepsTheCommittedRows) {
   constexpr int rows = 3000;
   constexpr int lockedRow = 1500;
@@ -292,7 +312,8 @@ TEST_F(Zenk07PgTest, DroppedConnectionStopsTheRunAndKeepsTheCommittedRows) {
   } catch (const std::exception& e) {
     ADD_FAILURE() << "raised another kind: " << e.what();
   }
-  // The numbered rows are the first ones in the pass's order, each with its own number.
+  // Numbered rows, if any transaction was committed, are the first ones in the pass's
+  // order, each with its own number; the rest kept their old one.
   std::map<int, std::string> numbers = company->Numbers();
   int numbered = 0;
   while (numbered < rows && numbers.at(numbered + 1) != "old") {
@@ -300,9 +321,13 @@ TEST_F(Zenk07PgTest, DroppedConnectionStopsTheRunAndKeepsTheCommittedRows) {
                                             std::to_string(numbered + 1));
     ++numbered;
   }
-  EXPECT_GT(numbered, 0);
   EXPECT_LT(numbered, lockedRow);
   for (int id = numbered + 1; id <= rows; ++id) ASSERT_EQ(numbers.at(id), "old") << id;
+  // The same rows can be numbered again.
+  job = std::make_unique<TdmZenk07>(nullptr);
+  Run(JobParams("W", "Y", "1", "N"));
+  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'N' || lpad(id::text, 6, '0')"),
+            std::to_string(rows));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -132,6 +133,8 @@ int TimeoutSetting(const TConnectSettings& settings, const char* key, int defaul
 // The connection all statements of a TDatabase share. Statements keep it alive, so the
 // handles are freed in order whatever the order the owners go in.
 
+class TODBCStatement;
+
 struct TODBCLink {
   THandle Env{nullptr, THandleFreer{SQL_HANDLE_ENV}};
   TConnectionHandle Dbc;
@@ -142,6 +145,12 @@ struct TODBCLink {
   // Once the server has gone, the driver may still answer a commit with success; every
   // later call raises instead.
   bool Lost = false;
+  // What the driver does with open result sets at the end of a transaction (SQL_CB_...).
+  SQLUSMALLINT CommitBehavior = SQL_CB_PRESERVE;
+  SQLUSMALLINT RollbackBehavior = SQL_CB_PRESERVE;
+  // Statements whose result set is open, so that those a transaction's end closes can
+  // say so instead of ending early.
+  std::set<TODBCStatement*> OpenCursors;
 
   [[noreturn]] void Raise(SQLSMALLINT type, SQLHANDLE handle, std::string_view what, std::string_view statement) {
     std::vector<TDiagRecord> records = Diagnostics(type, handle);
@@ -202,18 +211,7 @@ struct TODBCLink {
     Check(rc, SQL_HANDLE_DBC, Dbc.get(), on ? "Cannot end the transaction" : "Cannot start a transaction");
   }
 
-  // A driver may answer a commit on a dropped session with success although the
-  // server has thrown the transaction away; the session is looked at before and after.
-  void EndTransaction(SQLSMALLINT completion) {
-    RequireAlive();
-    if (IsDead()) Lost = true;
-    RequireAlive();
-    const char* what = completion == SQL_COMMIT ? "The server refused to commit" : "The server refused to roll back";
-    Check(SQLEndTran(SQL_HANDLE_DBC, Dbc.get(), completion), SQL_HANDLE_DBC, Dbc.get(), what);
-    if (IsDead()) Lost = true;
-    RequireAlive();
-    SetAutoCommit(true);
-  }
+  void EndTransaction(SQLSMALLINT completion);
 };
 
 // ---------------------------------------------------------------------------------
@@ -296,6 +294,8 @@ class TODBCStatement : public TDriverStatement {
       : link_(std::move(link)), statement_(std::move(statement)) {}
 
   ~TODBCStatement() override { Reset(); }
+  TODBCStatement(const TODBCStatement&) = delete;
+  TODBCStatement& operator=(const TODBCStatement&) = delete;
 
   int ParamCount() const override {
     EnsurePrepared();
@@ -336,6 +336,7 @@ class TODBCStatement : public TDriverStatement {
     Check(rc, "The server rejected the statement");
     if (!columns_.empty()) {
       cursorOpen_ = true;
+      link_->OpenCursors.insert(this);
       if (link_->BufferResults) ReadWholeResult();
       return;
     }
@@ -345,6 +346,7 @@ class TODBCStatement : public TDriverStatement {
 
   bool Fetch() override {
     onRow_ = false;
+    if (closedBy_) RaiseClosedBy();
     if (bufferedOpen_) return NextBufferedRow();
     if (!cursorOpen_) return false;
     SQLRETURN rc = SQLFetch(stmt_.get());
@@ -359,8 +361,13 @@ class TODBCStatement : public TDriverStatement {
   }
 
   void Reset() noexcept override {
-    if (cursorOpen_) SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+    if (cursorOpen_ || closedBy_) {
+      // Closed by the driver manager at a transaction's end, the driver may still hold it.
+      SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+      link_->OpenCursors.erase(this);
+    }
     cursorOpen_ = false;
+    closedBy_ = nullptr;
     onRow_ = false;
     bufferedOpen_ = false;
     buffered_.clear();
@@ -377,6 +384,13 @@ class TODBCStatement : public TDriverStatement {
   bool ColumnIsNull(int index) const override { return !onRow_ || Cell(index).Null; }
   std::string ColumnText(int index) const override { return onRow_ ? Cell(index).Text : std::string(); }
   int64_t RowsAffected() const override { return rowsAffected_; }
+
+  // The driver closed the result set at the end of a transaction.
+  void CursorClosedBy(const char* completion) noexcept {
+    cursorOpen_ = false;
+    onRow_ = false;
+    closedBy_ = completion;
+  }
 
   int64_t CountRows() override {
     if (bufferedOpen_) return static_cast<int64_t>(buffered_.size());
@@ -404,6 +418,15 @@ class TODBCStatement : public TDriverStatement {
 
  private:
   static SQLCHAR* Chars(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
+
+  [[noreturn]] void RaiseClosedBy() const {
+    throw EDBEngineError(std::vector<TDBError>{
+        {DBIERR::SqlError,
+         fmt::format("The select's result set was closed by a {0}: the ODBC driver of alias '{1}' closes open "
+                     "result sets at a {0}; open the select again",
+                     closedBy_, link_->AliasName)},
+        {DBIERR::SqlError, fmt::format("Statement: {}", Trim(statement_))}});
+  }
 
   void Check(SQLRETURN rc, std::string_view what) {
     if (SQL_SUCCEEDED(rc)) return;
@@ -529,6 +552,7 @@ class TODBCStatement : public TDriverStatement {
       buffered_.push_back(row_);
     }
     SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+    link_->OpenCursors.erase(this);
     cursorOpen_ = false;
     bufferedOpen_ = true;
     nextBuffered_ = 0;
@@ -592,12 +616,31 @@ class TODBCStatement : public TDriverStatement {
   std::string countText_;
   bool cursorOpen_ = false;
   bool onRow_ = false;
+  const char* closedBy_ = nullptr;  // "commit" or "rollback" that closed the result set
   // BUFFER RESULTS: the rows of the last select, served from memory.
   std::vector<std::vector<TCell>> buffered_;
   size_t nextBuffered_ = 0;
   bool bufferedOpen_ = false;
   int64_t rowsAffected_ = 0;
 };
+
+// A driver may answer a commit on a dropped session with success although the server
+// has thrown the transaction away; the session is looked at before and after.
+void TODBCLink::EndTransaction(SQLSMALLINT completion) {
+  RequireAlive();
+  if (IsDead()) Lost = true;
+  RequireAlive();
+  const bool commit = completion == SQL_COMMIT;
+  Check(SQLEndTran(SQL_HANDLE_DBC, Dbc.get(), completion), SQL_HANDLE_DBC, Dbc.get(),
+        commit ? "The server refused to commit" : "The server refused to roll back");
+  if ((commit ? CommitBehavior : RollbackBehavior) != SQL_CB_PRESERVE) {
+    for (TODBCStatement* statement : OpenCursors) statement->CursorClosedBy(commit ? "commit" : "rollback");
+    OpenCursors.clear();
+  }
+  if (IsDead()) Lost = true;
+  RequireAlive();
+  SetAutoCommit(true);
+}
 
 // ---------------------------------------------------------------------------------
 // Connections
@@ -623,6 +666,12 @@ struct TWipedText {
   std::string Text;
   ~TWipedText() { std::fill(Text.begin(), Text.end(), '\0'); }
 };
+
+SQLUSMALLINT CursorBehavior(SQLHANDLE dbc, SQLUSMALLINT infoType) {
+  SQLUSMALLINT behavior = SQL_CB_PRESERVE;
+  if (!SQL_SUCCEEDED(SQLGetInfo(dbc, infoType, &behavior, sizeof behavior, nullptr))) return SQL_CB_PRESERVE;
+  return behavior;
+}
 
 THandle NewEnvironment() {
   SQLHANDLE raw = SQL_NULL_HANDLE;
@@ -659,6 +708,8 @@ void Connect(TODBCLink& link, const TConnectSettings& settings, int loginSeconds
                      {}, settings.Password);
   }
   link.Dbc.reset(raw);
+  link.CommitBehavior = CursorBehavior(raw, SQL_CURSOR_COMMIT_BEHAVIOR);
+  link.RollbackBehavior = CursorBehavior(raw, SQL_CURSOR_ROLLBACK_BEHAVIOR);
 }
 
 // SQL Server reads "..." as a name while quoted identifiers are on; the MSSQL dialect

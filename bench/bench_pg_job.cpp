@@ -1,0 +1,142 @@
+// The TS005 job through ODBC against PostgreSQL next to one set-based statement that
+// gives the same rows the same numbers (UPDATE ... FROM a ROW_NUMBER() OVER (ORDER BY
+// ...) per pass, with the audit columns), on the same server in one run. Each side
+// starts from the same freshly loaded, vacuumed and analysed table; afterwards the
+// two results are compared row by row.
+//
+// Run through bench/pg_job_bench.sh, which starts a throw-away server
+// (synchronous_commit off) and sets BALTROVE_PG_*. Arguments: [rows] (default 100000).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "PgCompany.h"
+#include "db/DBTables.h"
+#include "job/Zenk07SD.h"
+#include "platform/DateUtils.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point start) {
+  return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+// Rows of one selection; about one in three belongs to the second pass. The sort keys
+// repeat, so the order rests on several columns as in real data.
+void Load(TPgAdmin& admin, int rows) {
+  admin.Exec("TRUNCATE co1.palts");
+  admin.Exec(fmt::format(
+      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, TS009, TS026, TS028,"
+      " COMPANY, CREATOR, USR_GROUP, CREATE_DATE, FLAG) "
+      "SELECT g, 'W', 'Y', '1', 'D' || lpad((g % 97)::text, 3, '0'), 'o' || g,"
+      " (ARRAY['A','B','C','E','D','X'])[1 + g % 6], CASE WHEN g % 3 = 0 THEN '10' ELSE '54' END,"
+      " lpad(g::text, 8, '0'), (g * 7 % 13)::text, (g % 5)::text, (g % 4)::text,"
+      " 'C1', 'U0', 'G1', '20240101000000000', g % 1000 "
+      "FROM generate_series(1, {}) g",
+      rows));
+  admin.Exec("VACUUM ANALYZE co1.palts");
+}
+
+constexpr const char* Selection = "TS001='W' AND TS002='Y' AND TS003='1'";
+constexpr const char* PassCondition = "(TS007='54' AND TS006 IN ('A','B','C','E'))";
+
+// The job's outcome in one statement: the first pass numbered from 1, the second from
+// 20001 (or the next ten thousand past a longer first pass), the audit columns as the
+// job's rewritten update sets them.
+std::string SetBasedUpdate(const std::string& stamp) {
+  // No WITH: psqlODBC would take a statement that starts with it for a select.
+  return fmt::format(
+      "UPDATE CO1.PALTS P SET COMPANY='C1', MODIFIER='U1', MODI_DATE='{2}', FLAG=MOD(P.FLAG+1,1000),"
+      " TS005='N' || CASE WHEN numbered.n < 1000000 THEN lpad(numbered.n::text, 6, '0') ELSE numbered.n::text END "
+      "FROM ("
+      " SELECT ctid AS rid, ROW_NUMBER() OVER (ORDER BY TS004,TS009,TS026,TS008) AS n"
+      "  FROM CO1.PALTS WHERE {0} AND NOT {1}"
+      " UNION ALL"
+      " SELECT S.rid, B.b + S.n FROM"
+      "  (SELECT ctid AS rid, ROW_NUMBER() OVER (ORDER BY TS004,TS009,TS006,TS028,TS008) AS n"
+      "   FROM CO1.PALTS WHERE {0} AND {1}) S,"
+      "  (SELECT CASE WHEN count(*) < 20001 THEN 20000 ELSE (count(*) / 10000 + 1) * 10000 END AS b"
+      "   FROM CO1.PALTS WHERE {0} AND NOT {1}) B"
+      ") numbered WHERE P.ctid = numbered.rid",
+      Selection, PassCondition, stamp);
+}
+
+double RunSetBased(const TPgServer& server) {
+  TDatabase db(nullptr);
+  db.DatabaseName = "dbnBench";
+  db.AliasName = TPgCompany::AliasName;
+  db.Params.Add("USER NAME=" + server.User);
+  db.Params.Add("PASSWORD=" + server.Password);
+  db.Params.Add("DATABASE NAME=" + server.Database);
+  TQuery update(nullptr);
+  update.DatabaseName = db.DatabaseName;
+  TClock::time_point start = TClock::now();
+  db.Open();
+  update.SQL.Add(SetBasedUpdate(FormatDateTime("YYYYMMDDHHNNSSZZZ", Now())));
+  update.ExecSQL();
+  double seconds = SecondsSince(start);
+  fmt::print("  set-based statement updated {} rows\n", update.RowsAffected());
+  return seconds;
+}
+
+double RunJob(int& commits, int& rollbacks) {
+  TdmZenk07 job(nullptr);
+  TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1"), TVariant("N"),
+                                          TVariant("Y"), TVariant("")});
+  TVariant params = TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
+                                       TVariant("_bench")});
+  TClock::time_point start = TClock::now();
+  job.RunBatch(params);
+  double seconds = SecondsSince(start);
+  commits = job.CommitCount;
+  rollbacks = job.RollBackCount;
+  fmt::print("  job: {}\n", job.ResultMessage);
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<TPgServer> server = TPgServer::FromEnvironment();
+  if (!server) {
+    fmt::print("bench_pg_job: no PostgreSQL server (run bench/pg_job_bench.sh); skipped\n");
+    return 0;
+  }
+  int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  if (rows <= 0) rows = 100000;
+  try {
+    TPgCompany company(*server);
+    TPgAdmin& admin = company.Admin();
+
+    Load(admin, rows);
+    double setBased = RunSetBased(*server);
+    admin.Exec("DROP TABLE IF EXISTS co1.expected");
+    admin.Exec("CREATE TABLE co1.expected AS SELECT id, TS005, FLAG, COMPANY, MODIFIER FROM co1.palts");
+
+    Load(admin, rows);
+    int commits = 0, rollbacks = 0;
+    double job = RunJob(commits, rollbacks);
+    std::string differing = admin.Scalar(
+        "SELECT count(*) FROM co1.palts P JOIN co1.expected E ON E.id = P.id WHERE (P.TS005, P.FLAG, P.COMPANY, "
+        "P.MODIFIER) IS DISTINCT FROM (E.TS005, E.FLAG, E.COMPANY, E.MODIFIER)");
+    std::string secondPass = admin.Scalar(fmt::format("SELECT count(*) FROM co1.palts WHERE {}", PassCondition));
+    admin.Exec("DROP TABLE co1.expected");
+
+    fmt::print("\nRows: {} ({} in the second pass); PostgreSQL with synchronous_commit off\n", rows, secondPass);
+    fmt::print("Set-based UPDATE with ROW_NUMBER() OVER (ORDER BY ...): {:8.2f} s\n", setBased);
+    fmt::print("Job through ODBC (TdmZenk07, psqlODBC):                {:8.2f} s  ({} commits, {} rollbacks)\n",
+               job, commits, rollbacks);
+    fmt::print("Ratio job / set-based:                                 {:8.2f}\n", job / setBased);
+    fmt::print("Rows the two left different:                           {:>8}\n", differing);
+    return differing == "0" && commits == rows ? 0 : 1;
+  } catch (const std::exception& e) {
+    fmt::print(stderr, "bench_pg_job: {}\n", e.what());
+    return 1;
+  }
+}
