@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ui/AligridEdit.h"
+#include "vcl/Mask.h"
+#include "vcl/Resources.h"
 #include "vcl/TypInfo.h"
 
 // ---- TMyFont, TMyBrush ----
@@ -231,27 +233,43 @@ TStringAlignGrid::~TStringAlignGrid() {
   DestroyComponents();
 }
 
+namespace {
+
 // The check-box pictures of check-box cells: a sunken white box, with a tick when
 // checked. The margin is the transparent colour.
+void PaintCheckBox(TBitmap& image, bool checked) {
+  image.SetSize(15, 15);
+  TCanvas& canvas = image.Canvas();
+  canvas.Brush().SetColor(clFuchsia);
+  canvas.FillRect(Rect(0, 0, 15, 15));
+  TRect box = Rect(1, 1, 14, 14);
+  DrawSunkenFrame(canvas, box);
+  canvas.Brush().SetColor(clWindow);
+  canvas.FillRect(box);
+  if (checked) {
+    canvas.Pen().SetColor(clWindowText);
+    for (int i = 0; i < 3; ++i) {
+      canvas.MoveTo(4, 6 + i);
+      canvas.LineTo(6, 8 + i);
+      canvas.LineTo(11, 3 + i);
+    }
+  }
+}
+
+// The grid's module resources, registered while the program starts.
+const bool checkResources = [] {
+  RegisterBitmapResource("CHECK", [](TBitmap& image) { PaintCheckBox(image, true); });
+  RegisterBitmapResource("UNCHECK", [](TBitmap& image) { PaintCheckBox(image, false); });
+  return true;
+}();
+
+}  // namespace
+
 void TStringAlignGrid::MakeCheckImages() {
-  for (TBitmap* image : {&checkImage_, &uncheckImage_}) {
-    image->SetSize(15, 15);
-    TCanvas& canvas = image->Canvas();
-    canvas.Brush().SetColor(clFuchsia);
-    canvas.FillRect(Rect(0, 0, 15, 15));
-    TRect box = Rect(1, 1, 14, 14);
-    DrawSunkenFrame(canvas, box);
-    canvas.Brush().SetColor(clWindow);
-    canvas.FillRect(box);
+  for (auto [image, name] : {std::pair{&checkImage_, "CHECK"}, std::pair{&uncheckImage_, "UNCHECK"}}) {
+    if (!LoadBitmapResource(*image, name)) PaintCheckBox(*image, image == &checkImage_);
     image->SetTransparentColor(clFuchsia);
     image->SetTransparent(true);
-  }
-  TCanvas& canvas = checkImage_.Canvas();
-  canvas.Pen().SetColor(clWindowText);
-  for (int i = 0; i < 3; ++i) {
-    canvas.MoveTo(4, 6 + i);
-    canvas.LineTo(6, 8 + i);
-    canvas.LineTo(11, 3 + i);
   }
 }
 
@@ -652,47 +670,6 @@ void TStringAlignGrid::SetHintCell(int col, int row, const std::string& hint) {
 
 // ---- drawing ----
 
-namespace {
-
-bool IsMaskPlaceholder(char c) {
-  switch (c) {
-    case 'L': case 'l': case 'A': case 'a': case 'C': case 'c': case '0': case '9': case '#': return true;
-    default: return false;
-  }
-}
-
-// The text as an edit mask shows it: placeholders filled from the text in order,
-// literals in place ("!999-99;0;_" and "123" give "123-__"); a mask whose second field
-// is 0 takes texts without the literals.
-std::string FormatMaskText(const std::string& editMask, const std::string& value) {
-  std::string mask = editMask;
-  bool saveLiterals = true;
-  char blank = '_';
-  if (size_t semi = mask.find(';'); semi != std::string::npos) {
-    std::string rest = mask.substr(semi + 1);
-    mask.resize(semi);
-    if (!rest.empty()) saveLiterals = rest[0] != '0';
-    if (size_t second = rest.find(';'); second != std::string::npos && second + 1 < rest.size()) blank = rest[second + 1];
-  }
-  std::string out;
-  size_t v = 0;
-  for (size_t i = 0; i < mask.size(); ++i) {
-    char m = mask[i];
-    if (m == '!' || m == '>' || m == '<') continue;
-    if (m == '\\' && i + 1 < mask.size()) {
-      m = mask[++i];
-    } else if (IsMaskPlaceholder(m)) {
-      out += v < value.size() ? value[v++] : blank;
-      continue;
-    }
-    out += m;
-    if (saveLiterals && v < value.size() && value[v] == m) ++v;
-  }
-  return out;
-}
-
-}  // namespace
-
 void TStringAlignGrid::Paint(TCanvas& canvas) {
   gridBrush_.SetColor(Color());
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -904,3 +881,9 @@ const TClassRegistration alignGridClass("TStringAlignGrid", "TStringGrid", [](TC
 });
 
 }  // namespace
+
+// Records beyond the new bounds stay in their slots: they are not written, and come
+// back into use when the grid grows again.
+void TStringAlignGrid::SizeChanged(int oldColCount, int oldRowCount) {
+  TStringGrid::SizeChanged(oldColCount, oldRowCount);
+}

@@ -13,6 +13,7 @@
 
 #include "platform/CodePage.h"
 #include "vcl/Collection.h"
+#include "vcl/ComponentState.h"
 #include "vcl/Controls.h"
 #include "vcl/TypInfo.h"
 
@@ -1397,16 +1398,6 @@ void WriteComponentToStream(TStream& stream, TComponent& root) {
 
 namespace {
 
-// The reader marks the components it creates as loading, as the platform's reader does.
-struct TComponentStateAccess : TComponent {
-  static void Include(TComponent& component, TComponentState flags) {
-    (component.*(&TComponentStateAccess::IncludeState))(flags);
-  }
-  static void Exclude(TComponent& component, TComponentState flags) {
-    (component.*(&TComponentStateAccess::ExcludeState))(flags);
-  }
-};
-
 // Finds the defined property of a name and hands it the value.
 class TDefinitionReader : public TFiler {
  public:
@@ -1498,7 +1489,7 @@ class TComponentReader {
   // Every component read hears that loading is over, in the order they were read.
   void FinishLoading() {
     for (TComponent* component : loaded_) {
-      TComponentStateAccess::Exclude(*component, csLoading | csReading);
+      SetStateFlags(*component, csLoading | csReading, false);
       if (auto* hooks = dynamic_cast<TFilerHooks*>(component)) hooks->Loaded();
     }
     loaded_.clear();
@@ -1506,7 +1497,7 @@ class TComponentReader {
 
  private:
   void Mark(TComponent& component) {
-    TComponentStateAccess::Include(component, csLoading | csReading);
+    SetStateFlags(component, csLoading | csReading, true);
     loaded_.push_back(&component);
   }
 

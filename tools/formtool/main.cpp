@@ -10,11 +10,17 @@
 #include <iostream>
 
 void RegisterGalleryCommand(CLI::App& app);
+void RegisterConvertCommand(CLI::App& app);
+void RegisterDumpCommand(CLI::App& app);
+void RegisterRenderCommand(CLI::App& app);
 
 int main(int argc, char** argv) {
   CLI::App app{"formtool: form streams and component pictures"};
   app.require_subcommand(1);
   RegisterGalleryCommand(app);
+  RegisterConvertCommand(app);
+  RegisterDumpCommand(app);
+  RegisterRenderCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
