@@ -1,7 +1,7 @@
 #include "vcl/FontConfig.h"
 
 #include <memory>
-#include <mutex>
+#include <utility>
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -63,9 +63,20 @@ std::string InstalledFontFile(const char* family) {
   return reinterpret_cast<const char*>(file);
 }
 
+// Lives as long as the process; at its end the font map goes first, since it holds
+// the configuration, which holds the fonts.
 struct TFontSetup {
+  TFontSetup() = default;
+  TFontSetup(TFontSetup&& other) noexcept
+      : Config(std::move(other.Config)), FontMap(std::exchange(other.FontMap, nullptr)), OwnFont(other.OwnFont) {}
+  TFontSetup& operator=(TFontSetup&&) = delete;
+  ~TFontSetup() {
+    if (FontMap) g_object_unref(FontMap);
+    Config.reset();
+  }
+
   std::unique_ptr<FcConfig, TFcConfigDeleter> Config;
-  PangoFontMap* FontMap = nullptr;  // lives as long as the process
+  PangoFontMap* FontMap = nullptr;
   bool OwnFont = false;
 };
 
@@ -97,6 +108,16 @@ TFontSetup& FontSetup() {
   static TFontSetup setup = BuildFontSetup();
   return setup;
 }
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The font library keeps its parsed fonts in caches that it reaches through encoded
+// offsets, which the leak checker cannot follow; what it holds at the end is its own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace {
 
 FcPattern* MatchFace(const std::string& faceUtf8) {
   FcConfig* config = FontSetup().Config.get();
