@@ -949,6 +949,7 @@ class TTextParser {
       value.Text = HexBytes();
       return value;
     }
+    if (symbol != '[' && symbol != '(' && symbol != '<') Fail(fmt::format("unexpected '{}'", symbol));
     Next();
     switch (symbol) {
       case '[':

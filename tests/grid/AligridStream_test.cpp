@@ -1,0 +1,274 @@
+// The aligned grid's form-stream properties: names, layouts, the older properties and
+// damaged streams.
+#include <gtest/gtest.h>
+
+#include "GridFixture.h"
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+TBytes Bytes(std::string_view text) { return TBytes(text.begin(), text.end()); }
+
+TBytes Join(std::initializer_list<TBytes> parts) {
+  TBytes all;
+  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TBytes Str(std::string_view text) { return Join({{static_cast<uint8_t>(text.size())}, Bytes(text)}); }
+
+// The grid's defined properties as the writer lays them out.
+TFormObject WrittenObject(TStringAlignGrid& grid) {
+  TMemoryStream stream;
+  WriteComponentToStream(stream, grid);
+  stream.SetPosition(0);
+  return ReadFormObject(stream);
+}
+
+const TFormValue* FindProperty(const TFormObject& object, std::string_view name) {
+  for (const TFormProperty& property : object.Properties) {
+    if (property.Name == name) return &property.Value;
+  }
+  return nullptr;
+}
+
+TBytes ValueBytes(const TFormValue& value) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  WriteFormValue(writer, value);
+  return stream.Bytes();
+}
+
+// A grid stream: the grid as root with the given extra properties (name, value bytes).
+TBytes GridStream(std::initializer_list<std::pair<std::string_view, TBytes>> properties) {
+  TBytes bytes = Join({Bytes("TPF0"), Str("TStringAlignGrid"), Str("Grid1")});
+  for (const auto& [name, value] : properties) bytes = Join({bytes, Str(name), value});
+  return Join({bytes, {0, 0}});
+}
+
+std::unique_ptr<TStringAlignGrid> ReadGrid(const TBytes& bytes) {
+  TMemoryStream stream(bytes);
+  std::unique_ptr<TComponent> root = ReadComponentFromStream(stream);
+  return std::unique_ptr<TStringAlignGrid>(dynamic_cast<TStringAlignGrid*>(root.release()));
+}
+
+TEST(AlignGridStream, AGridWithoutRecordsWritesFiveEmptyLists) {
+  TStringAlignGrid grid(nullptr);
+  TFormObject object = WrittenObject(grid);
+  for (const char* name : {"PropCell", "PropCol", "PropRow", "PropFixedCol", "PropFixedRow"}) {
+    const TFormValue* value = FindProperty(object, name);
+    ASSERT_NE(value, nullptr) << name;
+    EXPECT_EQ(ValueBytes(*value), (TBytes{vaList, vaNull})) << name;
+  }
+  EXPECT_EQ(FindProperty(object, "HintCell"), nullptr);
+  EXPECT_EQ(FindProperty(object, "Cells"), nullptr);
+  size_t propCell = 0;
+  for (size_t i = 0; i < object.Properties.size(); ++i) {
+    if (object.Properties[i].Name == "PropCell") propCell = i;
+  }
+  ASSERT_GE(object.Properties.size(), propCell + 5);
+  EXPECT_EQ(object.Properties[propCell + 1].Name, "PropCol");
+  EXPECT_EQ(object.Properties[propCell + 4].Name, "PropFixedRow");
+}
+
+TEST(AlignGridStream, ACellWithOnlyRightAlignmentIsColumnRowOneZeroZero) {
+  TStringAlignGrid grid(nullptr);
+  grid.SetAlignCell(2, 3, alRight);
+  TFormObject object = WrittenObject(grid);
+  EXPECT_EQ(ValueBytes(*FindProperty(object, "PropCell")),
+            (TBytes{vaList, vaInt8, 2, vaInt8, 3, vaInt8, 1, vaInt8, 0, vaInt8, 0, vaNull}));
+}
+
+TEST(AlignGridStream, RecordsLayOutEveryTagInOrder) {
+  TStringAlignGrid grid(nullptr);
+  grid.SetAlignCol(1, alCenter);
+  grid.SetWordwrapCol(1, ww_ellipsis);
+  grid.SetEditCol(1, false);
+  grid.BrushCol(1).SetColor(0x123456);
+  grid.FontCol(1).Assign(TFont());
+  grid.FontCol(1).SetName("Arial");
+  grid.FontCol(1).SetStyle(fsBold | fsUnderline);
+  grid.SetEditMaskCol(1, "99");
+  grid.ControlCol(1).SetKind(ckCheckBox);
+  grid.ControlCol(1).SetCheckedValue("Y");
+  TFormObject object = WrittenObject(grid);
+  TBytes expected = Join({{vaList, vaInt8, 1},
+                          {vaInt8, 1, vaInt8, 2},
+                          {vaInt8, 2, vaInt8, 2},
+                          {vaInt8, 3, vaInt8, 1},
+                          {vaInt8, 4, vaInt32, 0x56, 0x34, 0x12, 0x00, vaInt8, 0},
+                          {vaInt8, 6, vaInt32, 0x08, 0x00, 0x00, 0x80, vaInt8, static_cast<uint8_t>(-11), vaString},
+                          Str("Arial"),
+                          {vaInt8, 0, vaInt8, 5},
+                          {vaInt8, 8, vaString},
+                          Str("99"),
+                          {vaInt8, 9, vaInt8, 2, vaString, 0, vaInt8, 8, vaFalse, vaString, 0, vaString},
+                          Str("Y"),
+                          {vaString, 0},
+                          {vaInt8, 0, vaNull}});
+  EXPECT_EQ(ValueBytes(*FindProperty(object, "PropCol")), expected);
+}
+
+TEST(AlignGridStream, DefaultRecordsAndRecordsBeyondTheCountsAreNotWritten) {
+  TStringAlignGrid grid(nullptr);
+  grid.SetAlignCell(1, 1, alDefault);  // a record with nothing set
+  grid.SetAlignCell(7, 1, alRight);    // beyond ColCount 5
+  grid.SetAlignRow(9, alRight);        // beyond RowCount 5
+  TFormObject object = WrittenObject(grid);
+  EXPECT_EQ(ValueBytes(*FindProperty(object, "PropCell")), (TBytes{vaList, vaNull}));
+  EXPECT_EQ(ValueBytes(*FindProperty(object, "PropRow")), (TBytes{vaList, vaNull}));
+}
+
+TEST(AlignGridStream, AGridWrittenAndReadBackIsTheSameGrid) {
+  TStringAlignGrid grid(nullptr);
+  grid.SetName("Grid1");
+  grid.SetColCount(6);
+  grid.SetRowCount(7);
+  grid.SetAlignCell(2, 3, alCenter);
+  grid.SetWordwrapRow(4, ww_wordwrap);
+  grid.SetEditCell(3, 3, false);
+  grid.SetColorCol(2, clYellow);
+  grid.SetSelectedColorRow(5, clMaroon);
+  grid.FontFixedRow(0).SetStyle(fsItalic);
+  grid.SelectedFontCol(4).SetColor(clAqua);
+  grid.SetEditMaskCell(1, 1, "!99;0;_");
+  grid.SetFixedAlignCol(0, alRight);
+  grid.ControlCol(5).SetKind(ckPickList);
+  TGridStrings items;
+  items.Add("Apple\tA1");
+  items.Add("Banana");
+  items.listOnly = true;
+  items.dropDownCount = 3;
+  grid.ControlCol(5).SetItems(items);
+  grid.ControlRow(6).SetKind(ckKindText);
+  grid.ControlRow(6).SetKindText("lookup");
+  grid.SetHintCell(2, 2, "a hint");
+  grid.SetStoreCellTexts(true);
+  grid.SetCells(1, 2, "text");
+  grid.SetCells(4, 6, "other");
+  grid.SetSelectedCellColor(clGreen);
+  grid.SetNextCellEdit(nc_upleft);
+
+  TMemoryStream stream;
+  WriteComponentToStream(stream, grid);
+  auto copy = ReadGrid(stream.Bytes());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ColCount(), 6);
+  EXPECT_EQ(copy->AlignCell(2, 3), alCenter);
+  EXPECT_EQ(copy->WordwrapCell(1, 4), ww_wordwrap);
+  EXPECT_FALSE(copy->EditCell(3, 3));
+  EXPECT_EQ(copy->CellBrush(2, 1).Color(), clYellow);
+  EXPECT_EQ(copy->SelectedCellColorOf(1, 5), clMaroon);
+  EXPECT_EQ(copy->CellFont(2, 0).Style(), fsItalic);
+  EXPECT_EQ(copy->SelectedFontColorOf(4, 1), clAqua);
+  EXPECT_EQ(copy->EditMaskCell(1, 1), "!99;0;_");
+  EXPECT_EQ(copy->AlignCell(0, 3), alRight);
+  const TControlInfo& pick = copy->CellControl(5, 1);
+  ASSERT_EQ(pick.kind(), ckPickList);
+  ASSERT_NE(pick.items(), nullptr);
+  EXPECT_EQ(pick.items()->Lines(), items.Lines());
+  EXPECT_TRUE(pick.items()->listOnly);
+  EXPECT_EQ(pick.items()->dropDownCount, 3);
+  EXPECT_EQ(copy->CellControl(1, 6).kindText(), "lookup");
+  EXPECT_EQ(copy->HintCell(2, 2), "a hint");
+  EXPECT_EQ(copy->Cells(1, 2), "text");
+  EXPECT_EQ(copy->Cells(4, 6), "other");
+  EXPECT_EQ(copy->SelectedCellColor(), clGreen);
+  EXPECT_EQ(copy->NextCellEdit(), nc_upleft);
+  // And written again it is the same stream.
+  TMemoryStream again;
+  WriteComponentToStream(again, *copy);
+  EXPECT_EQ(again.Bytes(), stream.Bytes());
+}
+
+TEST(AlignGridStream, AfterLoadingCellsCellsWithoutAnEntryAreEmpty) {
+  TStringAlignGrid grid(nullptr);
+  grid.SetCells(1, 1, "old");
+  grid.SetCells(2, 2, "kept?");
+  TBytes cells = {vaList, vaInt8, 2, vaInt8, 2, vaString, 3, 'n', 'e', 'w', vaNull};
+  TMemoryStream stream(GridStream({{"Cells", cells}}));
+  ReadComponentInto(grid, stream);
+  EXPECT_EQ(grid.Cells(1, 1), "");
+  EXPECT_EQ(grid.Cells(2, 2), "new");
+  EXPECT_TRUE(grid.StoreCellTexts());
+}
+
+TEST(AlignGridStream, OlderAlignColBlockSetsColumnAlignments) {
+  TBytes block = {vaBinary, 6, 0, 0, 0, 0x02, 0x00, 0x02, 0x05, 0x00, 0x00};
+  auto grid = ReadGrid(GridStream({{"ColCount", {vaInt8, 8}}, {"AlignCol", block}}));
+  EXPECT_EQ(grid->AlignCol(2), alCenter);
+  EXPECT_EQ(grid->AlignCol(5), alRight);
+  EXPECT_EQ(grid->AlignCell(5, 3), alRight);
+}
+
+TEST(AlignGridStream, OlderCellPropertiesAreRead) {
+  TBytes alignCell = {vaBinary, 5, 0, 0, 0, 0x01, 0x00, 0x02, 0x00, 0x02};
+  TBytes editRow = {vaBinary, 3, 0, 0, 0, 0x03, 0x00, 0x00};
+  TBytes fontCell = Join({{vaList, vaInt8, 1, vaInt8, 1, vaInt8, 0x0C, vaInt8, static_cast<uint8_t>(-13), vaString},
+                          Str("Arial"),
+                          {vaInt8, 1, vaInt8, 1, vaNull}});
+  TBytes brushRow = {vaList, vaInt8, 2, vaInt32, 0xFF, 0x00, 0x00, 0x00, vaInt8, 0, vaNull};
+  TBytes colorCell = {vaList, vaInt8, 3, vaInt8, 3, vaInt32, 0x00, 0xFF, 0x00, 0x00, vaNull};
+  TBytes selected = {vaList, vaInt8, 4, vaInt32, 0x00, 0x00, 0x80, 0x00, vaNull};
+  auto grid = ReadGrid(GridStream({{"AlignCell", alignCell},
+                                   {"EditRow", editRow},
+                                   {"FontCell", fontCell},
+                                   {"BrushRow", brushRow},
+                                   {"ColorCell", colorCell},
+                                   {"SelectedColorCol", selected}}));
+  EXPECT_EQ(grid->AlignCell(1, 2), alCenter);
+  EXPECT_FALSE(grid->EditCell(1, 3));
+  EXPECT_EQ(grid->CellFont(1, 1).Color(), 0x0C);
+  EXPECT_EQ(grid->CellFont(1, 1).Name(), "Arial");
+  EXPECT_EQ(grid->CellFont(1, 1).Style(), fsBold);
+  EXPECT_EQ(grid->CellBrush(1, 2).Color(), 0xFF);
+  EXPECT_EQ(grid->CellBrush(3, 3).Color(), 0xFF00);
+  EXPECT_EQ(grid->SelectedCellColorOf(4, 1), 0x800000);
+}
+
+struct TBadCase {
+  const char* Name;
+  TBytes PropCell;
+};
+
+class AlignGridBadStream : public ::testing::TestWithParam<TBadCase> {};
+
+// A grid that already holds attributes reads a damaged stream: the read fails with the
+// stream error and the grid is as it was.
+TEST_P(AlignGridBadStream, FailsAndLeavesTheGridAsItWas) {
+  TStringAlignGrid grid(nullptr);
+  grid.SetName("Grid1");
+  grid.SetAlignCell(1, 1, alRight);
+  grid.SetHintCell(1, 1, "before");
+  TBytes hints = {vaList, vaInt8, 2, vaInt8, 2, vaString, 3, 'n', 'e', 'w', vaNull};
+  TMemoryStream stream(GridStream({{"HintCell", hints}, {"PropCell", GetParam().PropCell}}));
+  EXPECT_THROW(ReadComponentInto(grid, stream), EReadError);
+  EXPECT_EQ(grid.AlignCell(1, 1), alRight);
+  EXPECT_EQ(grid.HintCell(1, 1), "before");
+  EXPECT_FALSE(grid.HasCellHint(2, 2));
+  EXPECT_EQ(grid.AlignCell(3, 3), alLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, AlignGridBadStream,
+    ::testing::Values(
+        TBadCase{"TagOutsideZeroToNine", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1, vaInt8, 0, vaInt8, 10, vaNull}},
+        TBadCase{"AlignmentOutOfRange", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1, vaInt8, 9, vaInt8, 0, vaNull}},
+        TBadCase{"StringWhereAnIntegerBelongs", {vaList, vaInt8, 3, vaString, 1, 'x', vaInt8, 0, vaNull}},
+        TBadCase{"NotAList", {vaInt8, 3}},
+        TBadCase{"FontRecordCutShort", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 6, vaInt8, 0, vaNull}},
+        TBadCase{"StreamEndsInsideTheRecord", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1}}),
+    [](const ::testing::TestParamInfo<TBadCase>& info) { return info.param.Name; });
+
+TEST(AlignGridStream, OldBinaryBlockOfTheWrongLengthIsAnError) {
+  TBytes block = {vaBinary, 4, 0, 0, 0, 0x02, 0x00, 0x02, 0x05};
+  EXPECT_THROW(ReadGrid(GridStream({{"AlignCol", block}})), EReadError);
+}
+
+TEST(AlignGridStream, HintPositionsOutOfRangeAreAnError) {
+  TBytes hints = {vaList, vaInt32, 0xFF, 0xFF, 0xFF, 0x7F, vaInt8, 2, vaString, 1, 'x', vaNull};
+  EXPECT_THROW(ReadGrid(GridStream({{"HintCell", hints}})), EReadError);
+}
+
+}  // namespace
