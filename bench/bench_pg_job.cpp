@@ -5,12 +5,15 @@
 // two results are compared row by row.
 //
 // Run through bench/pg_job_bench.sh, which starts a throw-away server
-// (synchronous_commit off) and sets BALTROVE_PG_*. Arguments: [rows] (default 100000).
+// (synchronous_commit off) and sets BALTROVE_PG_*. Arguments: [rows [rounds]]
+// (default 100000 rows, 3 rounds; the medians are compared).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -81,7 +84,6 @@ double RunSetBased(const TPgServer& server) {
   update.SQL.Add(SetBasedUpdate(FormatDateTime("YYYYMMDDHHNNSSZZZ", Now())));
   update.ExecSQL();
   double seconds = SecondsSince(start);
-  fmt::print("  set-based statement updated {} rows\n", update.RowsAffected());
   return seconds;
 }
 
@@ -96,8 +98,14 @@ double RunJob(int& commits, int& rollbacks) {
   double seconds = SecondsSince(start);
   commits = job.CommitCount;
   rollbacks = job.RollBackCount;
-  fmt::print("  job: {}\n", job.ResultMessage);
   return seconds;
+}
+
+}  // namespace
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -110,31 +118,40 @@ int main(int argc, char** argv) {
   }
   int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
   if (rows <= 0) rows = 100000;
+  int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  if (rounds <= 0) rounds = 3;
   try {
     TPgCompany company(*server);
     TPgAdmin& admin = company.Admin();
+    std::vector<double> setBased, job;
+    bool same = true;
+    // The two sides take turns, so that a busy machine weighs on both alike.
+    for (int round = 1; round <= rounds; ++round) {
+      Load(admin, rows);
+      setBased.push_back(RunSetBased(*server));
+      admin.Exec("DROP TABLE IF EXISTS co1.expected");
+      admin.Exec("CREATE TABLE co1.expected AS SELECT id, TS005, FLAG, COMPANY, MODIFIER FROM co1.palts");
 
-    Load(admin, rows);
-    double setBased = RunSetBased(*server);
-    admin.Exec("DROP TABLE IF EXISTS co1.expected");
-    admin.Exec("CREATE TABLE co1.expected AS SELECT id, TS005, FLAG, COMPANY, MODIFIER FROM co1.palts");
-
-    Load(admin, rows);
-    int commits = 0, rollbacks = 0;
-    double job = RunJob(commits, rollbacks);
-    std::string differing = admin.Scalar(
-        "SELECT count(*) FROM co1.palts P JOIN co1.expected E ON E.id = P.id WHERE (P.TS005, P.FLAG, P.COMPANY, "
-        "P.MODIFIER) IS DISTINCT FROM (E.TS005, E.FLAG, E.COMPANY, E.MODIFIER)");
+      Load(admin, rows);
+      int commits = 0, rollbacks = 0;
+      job.push_back(RunJob(commits, rollbacks));
+      std::string differing = admin.Scalar(
+          "SELECT count(*) FROM co1.palts P JOIN co1.expected E ON E.id = P.id WHERE (P.TS005, P.FLAG, P.COMPANY, "
+          "P.MODIFIER) IS DISTINCT FROM (E.TS005, E.FLAG, E.COMPANY, E.MODIFIER)");
+      same = same && differing == "0" && commits == rows && rollbacks == 0;
+      fmt::print("round {}: set-based {:.2f} s, job {:.2f} s ({} commits, {} rollbacks, {} rows differ)\n", round,
+                 setBased.back(), job.back(), commits, rollbacks, differing);
+    }
     std::string secondPass = admin.Scalar(fmt::format("SELECT count(*) FROM co1.palts WHERE {}", PassCondition));
     admin.Exec("DROP TABLE co1.expected");
 
-    fmt::print("\nRows: {} ({} in the second pass); PostgreSQL with synchronous_commit off\n", rows, secondPass);
-    fmt::print("Set-based UPDATE with ROW_NUMBER() OVER (ORDER BY ...): {:8.2f} s\n", setBased);
-    fmt::print("Job through ODBC (TdmZenk07, psqlODBC):                {:8.2f} s  ({} commits, {} rollbacks)\n",
-               job, commits, rollbacks);
-    fmt::print("Ratio job / set-based:                                 {:8.2f}\n", job / setBased);
-    fmt::print("Rows the two left different:                           {:>8}\n", differing);
-    return differing == "0" && commits == rows ? 0 : 1;
+    fmt::print("\nRows: {} ({} in the second pass); PostgreSQL with synchronous_commit off; medians of {} rounds\n",
+               rows, secondPass, rounds);
+    fmt::print("Set-based UPDATE with ROW_NUMBER() OVER (ORDER BY ...): {:8.2f} s\n", Median(setBased));
+    fmt::print("Job through ODBC (TdmZenk07, psqlODBC):                {:8.2f} s\n", Median(job));
+    fmt::print("Ratio job / set-based:                                 {:8.2f}\n", Median(job) / Median(setBased));
+    fmt::print("Same rows, same numbers:                               {:>8}\n", same ? "yes" : "NO");
+    return same ? 0 : 1;
   } catch (const std::exception& e) {
     fmt::print(stderr, "bench_pg_job: {}\n", e.what());
     return 1;

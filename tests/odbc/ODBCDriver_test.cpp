@@ -234,6 +234,24 @@ TEST_F(ODBCDriverTest, DateTimesNumbersAndNullsReadBack) {
   EXPECT_TRUE(query->FieldByName("X").IsNull());
 }
 
+// Values longer than the room a column was given are read whole, row after row.
+TEST_F(ODBCDriverTest, LongAndShortTextsAreReadWhole) {
+  Open();
+  const std::string gb = GB(u8"中文");
+  auto query = MakeQuery(
+      "SELECT repeat(:X, g) AS L, CAST(:G AS varchar(2)) AS V, g AS N FROM generate_series(1, 3) g ORDER BY g");
+  query->Params(0).SetAsString(std::string(9000, 'x'));
+  query->Params(1).SetAsString(gb);
+  query->Open();
+  for (int rowNumber = 1; rowNumber <= 3; ++rowNumber, query->Next()) {
+    ASSERT_FALSE(query->Eof());
+    EXPECT_EQ(query->FieldByName("L").AsString(), std::string(9000 * rowNumber, 'x'));
+    EXPECT_EQ(query->FieldByName("V").AsString(), gb);
+    EXPECT_EQ(query->FieldByName("N").AsInteger(), rowNumber);
+  }
+  EXPECT_TRUE(query->Eof());
+}
+
 TEST_F(ODBCDriverTest, RejectedStatementCarriesStateNativeCodeAndStatement) {
   Open();
   EDBEngineError error = EngineErrorOf([&] { MakeQuery("SELECT * FROM CO1.NOSUCH")->Open(); });

@@ -5,6 +5,7 @@
 //   BALTROVE_PG_DRIVER    ODBC driver name or file ("PostgreSQL ANSI")
 //   BALTROVE_PG_HOST, BALTROVE_PG_PORT
 //   BALTROVE_PG_USER, BALTROVE_PG_PASSWORD, BALTROVE_PG_DATABASE
+//   BALTROVE_PG_OPTIONS   optional psqlODBC options added to the alias's string
 //
 // Tests that need the server start with SKIP_WITHOUT_PG_SERVER(server).
 #pragma once

@@ -142,6 +142,7 @@ struct TODBCLink {
   std::string RowIdColumn;
   int QuerySeconds = 0;
   bool BufferResults = false;  // the alias's BUFFER RESULTS
+  bool GetDataOnBound = false;  // a bound column can be read again with SQLGetData
   // Once the server has gone, the driver may still answer a commit with success; every
   // later call raises instead.
   bool Lost = false;
@@ -252,6 +253,22 @@ enum class TColumnKind { Text, Float, DateTime, Date };
 struct TColumn {
   std::string Name;
   TColumnKind Kind = TColumnKind::Text;
+  SQLULEN Size = 0;  // as the driver declares it
+};
+
+// Room a bound text column gets; longer values are read again whole with SQLGetData.
+size_t TextBufferBytes(SQLULEN declaredSize) {
+  constexpr size_t least = 64, most = 8192;
+  size_t bytes = declaredSize > most ? most : static_cast<size_t>(declaredSize) * 4;
+  return std::clamp(bytes, least, most) + 1;
+}
+
+// Where SQLFetch puts a bound column's value.
+struct TColumnBuffer {
+  std::vector<char> Text;
+  double Float = 0;
+  SQL_TIMESTAMP_STRUCT Stamp{};
+  SQLLEN Indicator = 0;
 };
 
 TColumnKind KindOf(SQLSMALLINT sqlType) {
@@ -335,6 +352,7 @@ class TODBCStatement : public TDriverStatement {
     if (rc == SQL_NO_DATA) return;
     Check(rc, "The server rejected the statement");
     if (!columns_.empty()) {
+      BindColumns();
       cursorOpen_ = true;
       link_->OpenCursors.insert(this);
       if (link_->BufferResults) ReadWholeResult();
@@ -476,7 +494,7 @@ class TODBCStatement : public TDriverStatement {
       SQLULEN size = 0;
       link_->Check(SQLDescribeCol(stmt, i, name, sizeof name, &nameLength, &sqlType, &size, &digits, &nullable),
                    SQL_HANDLE_STMT, stmt, "Cannot read the statement's columns", statement_);
-      columns_.push_back({reinterpret_cast<const char*>(name), KindOf(sqlType)});
+      columns_.push_back({reinterpret_cast<const char*>(name), KindOf(sqlType), size});
     }
     row_.resize(columns_.size());
   }
@@ -521,7 +539,41 @@ class TODBCStatement : public TDriverStatement {
     }
   }
 
+  // Columns are bound once, so a fetch fills them all in one call; only a value longer
+  // than its buffer is read again. Drivers that cannot read a bound column again are
+  // read column by column.
+  void BindColumns() {
+    if (!buffers_.empty() || !link_->GetDataOnBound) return;
+    buffers_.resize(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      TColumnBuffer& buffer = buffers_[i];
+      auto column = static_cast<SQLUSMALLINT>(i + 1);
+      SQLRETURN rc = SQL_SUCCESS;
+      switch (columns_[i].Kind) {
+        case TColumnKind::Float:
+          rc = SQLBindCol(stmt_.get(), column, SQL_C_DOUBLE, &buffer.Float, 0, &buffer.Indicator);
+          break;
+        case TColumnKind::DateTime:
+        case TColumnKind::Date:
+          rc = SQLBindCol(stmt_.get(), column, SQL_C_TYPE_TIMESTAMP, &buffer.Stamp, sizeof buffer.Stamp,
+                          &buffer.Indicator);
+          break;
+        case TColumnKind::Text:
+          buffer.Text.resize(TextBufferBytes(columns_[i].Size));
+          rc = SQLBindCol(stmt_.get(), column, SQL_C_CHAR, buffer.Text.data(), static_cast<SQLLEN>(buffer.Text.size()),
+                          &buffer.Indicator);
+          break;
+      }
+      if (!SQL_SUCCEEDED(rc)) {
+        SQLFreeStmt(stmt_.get(), SQL_UNBIND);
+        buffers_.clear();
+        return;
+      }
+    }
+  }
+
   void ReadRow() {
+    if (!buffers_.empty()) return ReadBoundRow();
     for (size_t i = 0; i < columns_.size(); ++i) {
       auto column = static_cast<SQLUSMALLINT>(i + 1);
       switch (columns_[i].Kind) {
@@ -535,6 +587,36 @@ class TODBCStatement : public TDriverStatement {
         case TColumnKind::Text:
           ReadText(column, row_[i]);
           break;
+      }
+    }
+  }
+
+  void ReadBoundRow() {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const TColumnBuffer& buffer = buffers_[i];
+      TCell& cell = row_[i];
+      cell.Null = buffer.Indicator == SQL_NULL_DATA;
+      if (cell.Null) {
+        cell.Text.clear();
+        continue;
+      }
+      switch (columns_[i].Kind) {
+        case TColumnKind::Float:
+          cell.Text = fmt::format("{}", buffer.Float);
+          break;
+        case TColumnKind::DateTime:
+        case TColumnKind::Date:
+          cell.Text = TextOf(buffer.Stamp, columns_[i].Kind == TColumnKind::Date);
+          break;
+        case TColumnKind::Text: {
+          bool whole = buffer.Indicator != SQL_NO_TOTAL && buffer.Indicator < static_cast<SQLLEN>(buffer.Text.size());
+          if (whole) {
+            cell.Text.assign(buffer.Text.data(), static_cast<size_t>(buffer.Indicator));
+          } else {
+            ReadText(static_cast<SQLUSMALLINT>(i + 1), cell);
+          }
+          break;
+        }
       }
     }
   }
@@ -612,6 +694,7 @@ class TODBCStatement : public TDriverStatement {
   mutable std::vector<TBoundValue> values_;
   mutable std::vector<TColumn> columns_;
   mutable std::vector<TCell> row_;
+  std::vector<TColumnBuffer> buffers_;  // bound columns, when the driver allows
   THandle count_{nullptr, THandleFreer{SQL_HANDLE_STMT}};
   std::string countText_;
   bool cursorOpen_ = false;
@@ -710,6 +793,10 @@ void Connect(TODBCLink& link, const TConnectSettings& settings, int loginSeconds
   link.Dbc.reset(raw);
   link.CommitBehavior = CursorBehavior(raw, SQL_CURSOR_COMMIT_BEHAVIOR);
   link.RollbackBehavior = CursorBehavior(raw, SQL_CURSOR_ROLLBACK_BEHAVIOR);
+  SQLUINTEGER getData = 0;
+  if (SQL_SUCCEEDED(SQLGetInfo(raw, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr))) {
+    link.GetDataOnBound = (getData & SQL_GD_BOUND) != 0 && (getData & SQL_GD_ANY_ORDER) != 0;
+  }
 }
 
 // SQL Server reads "..." as a name while quoted identifiers are on; the MSSQL dialect
