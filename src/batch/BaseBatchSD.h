@@ -163,6 +163,11 @@ class TdmBatch : public TComponent {
   void dmBatchDestroy() noexcept;
 
  private:
+  enum class TTransactionOutcome { Committed, RolledBackOnRequest, Failed };
+  // Runs the hook in a transaction of dbBatch: commits (counted and logged when asked),
+  // rolls back on request, or rolls back, counts and logs a failure, which goes no
+  // further.
+  TTransactionOutcome RunInTransaction(void (TdmBatch::*body)(), bool countCommit);
   void StartBatch();
   void RunRecordLoop(const std::string& keyFields, TfrmStatus& statusForm);
   void RunSingleBody();

@@ -202,58 +202,45 @@ bool TdmBatch::ExecQuery(TQuery& query, const TVariant& values) {
   return true;
 }
 
-void TdmBatch::OneBatch() {
-  dbBatch->StartTransaction();
+namespace {
+
+void RollbackQuietly(TDatabase& db) noexcept {
   try {
-    DoOneBatch();
-    if (RollBackRequested) {
-      try {
-        dbBatch->Rollback();
-      } catch (...) {
-      }
-      RollBackRequested = false;
-      return;
-    }
-    dbBatch->Commit();
-    if (CountCommit) {
-      ++CommitCount;
-      WriteLog("Commit !!");
-    }
+    db.Rollback();
   } catch (...) {
-    try {
-      dbBatch->Rollback();
-    } catch (...) {
-    }
-    ++RollBackCount;
-    WriteLog("RollBack !!");
+    // A failing rollback changes nothing more about the outcome.
   }
 }
 
-bool TdmBatch::AllBatch() {
+}  // namespace
+
+TdmBatch::TTransactionOutcome TdmBatch::RunInTransaction(void (TdmBatch::*body)(), bool countCommit) {
   dbBatch->StartTransaction();
   try {
-    DoAllBatch();
+    (this->*body)();
     if (RollBackRequested) {
-      try {
-        dbBatch->Rollback();
-      } catch (...) {
-      }
+      RollbackQuietly(*dbBatch);
       RollBackRequested = false;
-      return true;
+      return TTransactionOutcome::RolledBackOnRequest;
     }
     dbBatch->Commit();
-    ++CommitCount;
-    WriteLog("Commit !!");
-    return true;
-  } catch (...) {
-    try {
-      dbBatch->Rollback();
-    } catch (...) {
+    if (countCommit) {
+      ++CommitCount;
+      WriteLog("Commit !!");
     }
+    return TTransactionOutcome::Committed;
+  } catch (...) {
+    RollbackQuietly(*dbBatch);
     ++RollBackCount;
     WriteLog("RollBack !!");
-    return false;
+    return TTransactionOutcome::Failed;
   }
+}
+
+void TdmBatch::OneBatch() { RunInTransaction(&TdmBatch::DoOneBatch, CountCommit); }
+
+bool TdmBatch::AllBatch() {
+  return RunInTransaction(&TdmBatch::DoAllBatch, true) != TTransactionOutcome::Failed;
 }
 
 std::string TdmBatch::ServerTimestamp() {
