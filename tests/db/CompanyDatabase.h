@@ -10,7 +10,7 @@
 #include "fixtures/SqliteCompany.h"
 
 inline std::unique_ptr<TDatabase> MakeDatabase(const std::string& alias, const std::string& databaseName,
-                                               const std::string& password = "pw") {
+                                               const std::string& password = "Pw-7f3c!q") {
   auto db = std::make_unique<TDatabase>(nullptr);
   db->DatabaseName = "dbnTest";
   db->AliasName = alias;

@@ -412,6 +412,51 @@ TEST(TQuery, SelectsStayOpenWhileTheirRowsAreUpdated) {
   EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM PALTS WHERE TS005 LIKE 'Z%'"), std::to_string(rows));
 }
 
+// A select left open must not hold back the WAL: every single-row commit made while
+// it is open would otherwise stay in the WAL file until it closes.
+TEST(TQuery, OpenSelectsLetTheWalBeCheckpointed) {
+  TSqliteCompany company;
+  company.Exec("CO1", "CREATE INDEX PALTS_TS004 ON PALTS (TS004)");
+  company.Exec("CO1",
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+               "INSERT INTO PALTS (TS001, TS004, TS005) SELECT 'A', i, 'OLD' FROM n");
+  auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "CO1");
+  auto first = MakeQuery("SELECT TS004 FROM PALTS WHERE TS004 < '5' ORDER BY TS004");
+  auto second = MakeQuery("SELECT TS004 FROM PALTS WHERE TS004 >= '5' ORDER BY TS004");
+  auto update = MakeQuery("UPDATE PALTS SET TS005=:V WHERE TS004=:K");
+  first->Open();
+  second->Open();
+  const int commits = 3000;
+  for (int i = 0; i < commits; ++i) {
+    update->ParamByName("V").SetAsString(fmt::format("{:0>200}", i));  // a page changed per commit
+    update->ParamByName("K").SetAsString(std::to_string(1 + i % 300));
+    update->ExecSQL();
+  }
+  EXPECT_FALSE(first->Eof());
+  EXPECT_FALSE(second->Eof());
+  // Checkpoints come every 1000 pages (4 MB); held back, 3000 commits would pass 12 MB.
+  EXPECT_LT(fs::file_size(company.DatabaseFile("CO1") + "-wal"), 8u * 1024 * 1024);
+}
+
+TEST(TQuery, SelectOpenedInATransactionSeesItAndOutlivesItsRollback) {
+  TSqliteCompany company;
+  for (const char* key : {"1", "2", "3"}) company.AddPalts("SYS", {"A", "B", "C", key, "OLD", "A", "54", key, "x", "y", "z"});
+  auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
+  auto insert = MakeQuery("INSERT INTO PALTS (TS004) VALUES ('4')");
+  auto select = MakeQuery("SELECT TS004 FROM PALTS ORDER BY TS004");
+  db->StartTransaction();
+  insert->ExecSQL();
+  select->Open();
+  EXPECT_EQ(select->RecordCount(), 4);
+  db->Rollback();
+  std::vector<std::string> read;
+  for (; !select->Eof(); select->Next()) read.push_back(select->FieldByName("TS004").AsString());
+  EXPECT_EQ(read, (std::vector<std::string>{"1", "2", "3", "4"}));
+  select->Close();
+  select->Open();
+  EXPECT_EQ(select->RecordCount(), 3);
+}
+
 TEST(TQuery, RecordCountOfALargeSelectAndReadingGoesOn) {
   TSqliteCompany company;
   company.Exec("CO1",

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <map>
 #include <set>
 #include <system_error>
@@ -22,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int BusyTimeoutMs = 10000;
-constexpr size_t MaxIdleReaders = 4;
 
 // ---------------------------------------------------------------------------------
 // Dialect translation
@@ -462,153 +460,6 @@ TDatabaseHandle OpenFile(const std::string& file) {
 // ---------------------------------------------------------------------------------
 // Connections
 
-// One SQLite connection with the databases attached to it so far.
-struct TLink {
-  TDatabaseHandle Db;
-  std::set<std::string> Attached;  // schema names, upper case
-  // Databases attached inside a transaction, whose journal settings wait for its end.
-  std::set<std::string> Unsettled;
-};
-
-// What a connection and its statements share; statements keep it alive, so a
-// statement freed after its connection is still sound.
-class TSQLiteShared {
- public:
-  TSQLiteShared(const TConnectSettings& settings, TSqlDialect dialect)
-      : aliasName_(settings.AliasName), dialect_(dialect), folder_(DatabaseFolder(settings)) {
-    mainName_ = Trim(settings.DatabaseName);
-    if (mainName_.empty()) {
-      RaiseCantConnect(fmt::format("No DATABASE NAME given for alias '{}'", aliasName_));
-    }
-    mainFile_ = FindDatabaseFile(folder_, mainName_);
-    if (mainFile_.empty()) {
-      RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
-                                   (fs::path(folder_) / (mainName_ + ".db")).string(), aliasName_));
-    }
-    main_.Db = OpenLink(true);
-  }
-
-  TSqlDialect Dialect() const noexcept { return dialect_; }
-  TLink& Main() noexcept { return main_; }
-
-  // The resolver of table qualifiers; the databases a statement needs are added to
-  // `schemas` and attached to the main connection.
-  std::string Resolve(const std::string& qualifier, bool required, std::vector<std::string>& schemas) {
-    if (SameText(qualifier, mainName_)) return "main";
-    if (IsOneOf(qualifier, {"main", "temp"})) return qualifier;
-    std::string key = UpperCase(qualifier);
-    if (files_.count(key) == 0) {
-      std::string file = FindDatabaseFile(folder_, qualifier);
-      if (file.empty()) {
-        if (!required) return "";
-        RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
-                                     (fs::path(folder_) / (qualifier + ".db")).string(), aliasName_));
-      }
-      files_[key] = file;
-    }
-    schemas.push_back(qualifier);
-    return qualifier;
-  }
-
-  void Attach(TLink& link, const std::vector<std::string>& schemas, bool writer) {
-    for (const std::string& schema : schemas) {
-      std::string key = UpperCase(schema);
-      if (link.Attached.count(key) != 0) continue;
-      AttachFile(link.Db.get(), files_.at(key), schema);
-      link.Attached.insert(key);
-      if (writer) link.Unsettled.insert(schema);
-    }
-    if (writer) SettleJournals(link);
-  }
-
-  // Journal settings cannot change inside a transaction; they are made once it ends.
-  void SettleJournals(TLink& link) {
-    if (!sqlite3_get_autocommit(link.Db.get())) return;
-    while (!link.Unsettled.empty()) {
-      std::string schema = *link.Unsettled.begin();
-      link.Unsettled.erase(link.Unsettled.begin());
-      PrepareForWriting(link.Db.get(), QuoteName(schema), files_.at(UpperCase(schema)));
-    }
-  }
-
-  std::unique_ptr<TLink> AcquireReader() {
-    if (!idleReaders_.empty()) {
-      std::unique_ptr<TLink> reader = std::move(idleReaders_.back());
-      idleReaders_.pop_back();
-      return reader;
-    }
-    auto reader = std::make_unique<TLink>();
-    reader->Db = OpenLink(false);
-    return reader;
-  }
-
-  void ReleaseReader(std::unique_ptr<TLink> reader) noexcept {
-    if (reader && idleReaders_.size() < MaxIdleReaders) {
-      try {
-        idleReaders_.push_back(std::move(reader));
-      } catch (...) {
-      }
-    }
-  }
-
- private:
-  TDatabaseHandle OpenLink(bool writer) {
-    TDatabaseHandle db = OpenFile(mainFile_);
-    sqlite3_busy_timeout(db.get(), BusyTimeoutMs);
-    // Double-quoted names that match nothing would silently become texts otherwise.
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    RegisterDialectFunctions(db.get(), dialect_);
-    if (writer) {
-      PrepareForWriting(db.get(), "main", mainFile_);
-    } else {
-      ::Execute(db.get(), "PRAGMA query_only=1");
-    }
-    return db;
-  }
-
-  // WAL lets the readers of a run and other processes share the file with the writer.
-  static void PrepareForWriting(sqlite3* db, const std::string& schema, const std::string& file) {
-    std::string journal = fmt::format("PRAGMA {}.journal_mode=WAL", schema);
-    int rc = sqlite3_exec(db, journal.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) {
-      RaiseCantConnect(fmt::format("Cannot use database file '{}': {}", file, sqlite3_errmsg(db)));
-    }
-    ::Execute(db, fmt::format("PRAGMA {}.synchronous=NORMAL", schema));
-  }
-
-  void AttachFile(sqlite3* db, const std::string& file, const std::string& schema) {
-    std::string sql = "ATTACH DATABASE ?1 AS " + QuoteName(schema);
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
-    TStatementHandle stmt(raw);
-    if (rc == SQLITE_OK) {
-      sqlite3_bind_text(stmt.get(), 1, file.c_str(), static_cast<int>(file.size()), SQLITE_TRANSIENT);
-      rc = sqlite3_step(stmt.get());
-    }
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-      RaiseCantConnect(fmt::format("Cannot attach database file '{}': {}", file, sqlite3_errmsg(db)));
-    }
-  }
-
-  std::string aliasName_;
-  TSqlDialect dialect_;
-  std::string folder_;
-  std::string mainName_;
-  std::string mainFile_;
-  std::map<std::string, std::string> files_;  // upper-case schema -> file
-  TLink main_;
-  std::vector<std::unique_ptr<TLink>> idleReaders_;
-};
-
-// One value bound to a statement; the statement binds it without a further copy.
-struct TBoundValue {
-  enum class TKind { Null, Integer, Float, Text } Kind = TKind::Null;
-  int64_t Integer = 0;
-  double Float = 0;
-  std::string Text;
-};
-
 TStatementHandle PrepareOn(sqlite3* db, const std::string& text, const std::string& statement) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
@@ -626,27 +477,248 @@ TStatementHandle PrepareOn(sqlite3* db, const std::string& text, const std::stri
   return stmt;
 }
 
-// A select outside a transaction runs on a reader connection of its own: it reads one
-// snapshot, so updates made meanwhile on the main connection neither show up in it
-// nor make it return a row twice, and each of those updates commits at once instead
-// of waiting for the select to end. Inside a transaction it runs on the main
-// connection, so it sees the transaction's own changes.
+// What a connection and its statements share; statements keep it alive, so a
+// statement freed after its connection is still sound.
+class TSQLiteShared {
+ public:
+  TSQLiteShared(const TConnectSettings& settings, TSqlDialect dialect)
+      : aliasName_(settings.AliasName), dialect_(dialect), folder_(DatabaseFolder(settings)) {
+    mainName_ = Trim(settings.DatabaseName);
+    if (mainName_.empty()) {
+      RaiseCantConnect(fmt::format("No DATABASE NAME given for alias '{}'", aliasName_));
+    }
+    mainFile_ = FindDatabaseFile(folder_, mainName_);
+    if (mainFile_.empty()) {
+      RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
+                                   (fs::path(folder_) / (mainName_ + ".db")).string(), aliasName_));
+    }
+    db_ = OpenFile(mainFile_);
+    sqlite3_busy_timeout(db_.get(), BusyTimeoutMs);
+    // Double-quoted names that match nothing would silently become texts otherwise.
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    RegisterDialectFunctions(db_.get(), dialect_);
+    PrepareForWriting(db_.get(), "main", mainFile_);
+  }
+
+  TSqlDialect Dialect() const noexcept { return dialect_; }
+  sqlite3* Db() const noexcept { return db_.get(); }
+
+  // The resolver of table qualifiers: the databases a statement names are attached on
+  // first use.
+  std::string Resolve(const std::string& qualifier, bool required) {
+    if (SameText(qualifier, mainName_)) return "main";
+    if (IsOneOf(qualifier, {"main", "temp"})) return qualifier;
+    std::string key = UpperCase(qualifier);
+    if (attached_.count(key) == 0) {
+      std::string file = FindDatabaseFile(folder_, qualifier);
+      if (file.empty()) {
+        if (!required) return "";
+        RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
+                                     (fs::path(folder_) / (qualifier + ".db")).string(), aliasName_));
+      }
+      AttachFile(file, qualifier);
+      attached_[key] = file;
+      unsettled_.insert(qualifier);
+    }
+    return qualifier;
+  }
+
+  // Journal settings cannot change inside a transaction; they are made once it ends.
+  void SettleJournals() {
+    if (!sqlite3_get_autocommit(db_.get())) return;
+    while (!unsettled_.empty()) {
+      std::string schema = *unsettled_.begin();
+      unsettled_.erase(unsettled_.begin());
+      PrepareForWriting(db_.get(), QuoteName(schema), attached_.at(UpperCase(schema)));
+    }
+  }
+
+  // The private scratch database that holds the rows of the open selects.
+  sqlite3* Scratch() {
+    if (!scratch_) {
+      sqlite3* raw = nullptr;
+      // "": a temporary file of this connection alone, removed when it closes.
+      int rc = sqlite3_open_v2("", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      TDatabaseHandle scratch(raw);
+      if (rc != SQLITE_OK) RaiseEngineError(raw, rc, "");
+      ::Execute(scratch.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
+      scratch_ = std::move(scratch);
+    }
+    return scratch_.get();
+  }
+
+  // A scratch table with the given number of columns, free for one select's rows.
+  // Tables are kept for reuse: a select opened again and again makes none anew.
+  std::string AcquireRowTable(int columns) {
+    auto free = freeRowTables_.find(columns);
+    if (free != freeRowTables_.end()) {
+      std::string name = free->second;
+      freeRowTables_.erase(free);
+      return name;
+    }
+    return fmt::format("rows_{}", ++rowTableCount_);
+  }
+
+  void ReleaseRowTable(int columns, std::string name) noexcept {
+    try {
+      freeRowTables_.emplace(columns, std::move(name));
+    } catch (...) {
+    }
+  }
+
+ private:
+  // WAL lets a running job, its readers and other processes share the file.
+  static void PrepareForWriting(sqlite3* db, const std::string& schema, const std::string& file) {
+    std::string journal = fmt::format("PRAGMA {}.journal_mode=WAL", schema);
+    int rc = sqlite3_exec(db, journal.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) {
+      RaiseCantConnect(fmt::format("Cannot use database file '{}': {}", file, sqlite3_errmsg(db)));
+    }
+    ::Execute(db, fmt::format("PRAGMA {}.synchronous=NORMAL", schema));
+  }
+
+  void AttachFile(const std::string& file, const std::string& schema) {
+    // Opened with the main file's flags, so a file removed meanwhile is not created.
+    std::string sql = "ATTACH DATABASE ?1 AS " + QuoteName(schema);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
+    TStatementHandle stmt(raw);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(stmt.get(), 1, file.c_str(), static_cast<int>(file.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_step(stmt.get());
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+      RaiseCantConnect(fmt::format("Cannot attach database file '{}': {}", file, sqlite3_errmsg(db_.get())));
+    }
+  }
+
+  std::string aliasName_;
+  TSqlDialect dialect_;
+  std::string folder_;
+  std::string mainName_;
+  std::string mainFile_;
+  TDatabaseHandle db_;
+  TDatabaseHandle scratch_;
+  std::map<std::string, std::string> attached_;  // upper-case schema -> file
+  std::set<std::string> unsettled_;              // attached inside a transaction
+  std::multimap<int, std::string> freeRowTables_;
+  int rowTableCount_ = 0;
+};
+
+// One value bound to a statement; the statement binds it without a further copy.
+struct TBoundValue {
+  enum class TKind { Null, Integer, Float, Text } Kind = TKind::Null;
+  int64_t Integer = 0;
+  double Float = 0;
+  std::string Text;
+};
+
+// The rows of a select, copied when it runs into a table of the connection's private
+// scratch database and read from there. On SQLite a statement left open on the
+// connection keeps its snapshot of the database file: every update made meanwhile
+// would pile up in the WAL until the select ends, and one that moves a row within the
+// index the select is ordered by could make it return that row again. Copied, the
+// rows are read exactly once as they were when the select ran (inside a transaction,
+// with its own changes), each update commits and checkpoints as usual, and the rows
+// wait on disk, not in memory.
+class TRowTable {
+ public:
+  TRowTable(std::shared_ptr<TSQLiteShared> shared, int columns, const std::string& statement)
+      : shared_(std::move(shared)), columns_(columns), name_(shared_->AcquireRowTable(columns)) {
+    try {
+      Prepare(statement);
+    } catch (...) {
+      shared_->ReleaseRowTable(columns_, name_);
+      throw;
+    }
+  }
+  ~TRowTable() {
+    Clear();
+    insert_.reset();
+    read_.reset();
+    clear_.reset();
+    shared_->ReleaseRowTable(columns_, std::move(name_));
+  }
+
+  sqlite3_stmt* Read() const noexcept { return read_.get(); }
+
+  // Copies every row of the running select; the number of rows.
+  int64_t Fill(sqlite3_stmt* select, const std::string& statement) {
+    Clear();
+    sqlite3* scratch = sqlite3_db_handle(insert_.get());
+    ::Execute(scratch, "BEGIN");
+    int64_t rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+      for (int i = 0; i < columns_; ++i) sqlite3_bind_value(insert_.get(), i + 1, sqlite3_column_value(select, i));
+      int inserted = sqlite3_step(insert_.get());
+      sqlite3_reset(insert_.get());
+      if (inserted != SQLITE_DONE) {
+        std::string message = sqlite3_errmsg(scratch);
+        Abandon(select);
+        RaiseEngineError(inserted, message, statement);
+      }
+      ++rows;
+    }
+    if (rc != SQLITE_DONE) {
+      std::string message = sqlite3_errmsg(sqlite3_db_handle(select));
+      Abandon(select);
+      RaiseEngineError(rc, message, statement);
+    }
+    sqlite3_reset(select);
+    ::Execute(scratch, "COMMIT");
+    return rows;
+  }
+
+  void Clear() noexcept {
+    sqlite3_reset(read_.get());
+    sqlite3_step(clear_.get());
+    sqlite3_reset(clear_.get());
+  }
+
+ private:
+  void Prepare(const std::string& statement) {
+    sqlite3* scratch = shared_->Scratch();
+    std::string columns;
+    std::string places;
+    for (int i = 1; i <= columns_; ++i) {
+      columns += fmt::format("{}c{}", i > 1 ? ", " : "", i);
+      places += i > 1 ? ", ?" : "?";
+    }
+    // Columns without a type keep every value as it was read.
+    ::Execute(scratch, fmt::format("CREATE TABLE IF NOT EXISTS {} ({})", name_, columns));
+    clear_ = PrepareOn(scratch, fmt::format("DELETE FROM {}", name_), statement);
+    insert_ = PrepareOn(scratch, fmt::format("INSERT INTO {} VALUES ({})", name_, places), statement);
+    read_ = PrepareOn(scratch, fmt::format("SELECT * FROM {} ORDER BY rowid", name_), statement);
+  }
+
+  void Abandon(sqlite3_stmt* select) noexcept {
+    sqlite3_reset(select);
+    sqlite3_exec(sqlite3_db_handle(insert_.get()), "COMMIT", nullptr, nullptr, nullptr);
+    Clear();
+  }
+
+  std::shared_ptr<TSQLiteShared> shared_;
+  int columns_;
+  std::string name_;
+  TStatementHandle clear_;
+  TStatementHandle insert_;
+  TStatementHandle read_;
+};
+
 class TSQLiteStatement : public TDriverStatement {
  public:
-  TSQLiteStatement(std::shared_ptr<TSQLiteShared> shared, std::string statement, std::string text,
-                   std::vector<std::string> schemas)
-      : shared_(std::move(shared)), statement_(std::move(statement)), text_(std::move(text)),
-        schemas_(std::move(schemas)) {
-    main_ = PrepareOn(shared_->Main().Db.get(), text_, statement_);
+  TSQLiteStatement(std::shared_ptr<TSQLiteShared> shared, std::string statement, std::string text)
+      : shared_(std::move(shared)), statement_(std::move(statement)), text_(std::move(text)) {
+    main_ = PrepareOn(shared_->Db(), text_, statement_);
     values_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(main_.get())));
     isQuery_ = sqlite3_stmt_readonly(main_.get()) && sqlite3_column_count(main_.get()) > 0;
   }
 
   ~TSQLiteStatement() override {
     Reset();
-    countReader_.reset();
-    onReader_.reset();
-    shared_->ReleaseReader(std::move(reader_));
+    rows_.reset();
   }
 
   int ParamCount() const override { return static_cast<int>(values_.size()); }
@@ -671,13 +743,12 @@ class TSQLiteStatement : public TDriverStatement {
 
   void Execute() override {
     Reset();
-    sqlite3_stmt* stmt = ChooseStatement();
-    BindAll(stmt);
-    current_ = stmt;
-    if (isQuery_) return;
-    sqlite3* db = shared_->Main().Db.get();
+    if (isQuery_) return ExecuteQuery();
+    sqlite3* db = shared_->Db();
+    BindAll(main_.get());
+    current_ = main_.get();
     int64_t before = sqlite3_total_changes64(db);
-    int rc = sqlite3_step(stmt);
+    int rc = sqlite3_step(current_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
     rowsAffected_ = sqlite3_total_changes64(db) - before;
     onRow_ = rc == SQLITE_ROW;
@@ -693,6 +764,7 @@ class TSQLiteStatement : public TDriverStatement {
 
   void Reset() noexcept override {
     if (current_) sqlite3_reset(current_);
+    if (rows_ && current_ == rows_->Read()) rows_->Clear();
     current_ = nullptr;
     onRow_ = false;
   }
@@ -720,21 +792,11 @@ class TSQLiteStatement : public TDriverStatement {
   }
   int64_t RowsAffected() const override { return rowsAffected_; }
 
+  // The rows the running select holds; a select that is not running is run for it.
   int64_t CountRows() override {
-    bool onReader = current_ ? current_ == onReader_.get() : ChooseStatement() == onReader_.get();
-    TStatementHandle& count = onReader ? countReader_ : countMain_;
-    sqlite3* db = onReader ? reader_->Db.get() : shared_->Main().Db.get();
-    if (!count) count = PrepareOn(db, CountText(), statement_);
-    BindAll(count.get());
-    int rc = sqlite3_step(count.get());
-    int64_t rows = rc == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
-    if (rc != SQLITE_ROW) {
-      std::string message = sqlite3_errmsg(db);
-      sqlite3_reset(count.get());
-      RaiseEngineError(rc, message, statement_);
-    }
-    sqlite3_reset(count.get());
-    return rows;
+    if (!current_) Execute();
+    if (rowCount_ < 0) RaiseEngineError(SQLITE_MISUSE, "The number of rows of this statement is not known", statement_);
+    return rowCount_;
   }
 
  private:
@@ -748,21 +810,24 @@ class TSQLiteStatement : public TDriverStatement {
     return values_[static_cast<size_t>(index)];
   }
 
-  sqlite3_stmt* ChooseStatement() {
-    if (!isQuery_ || readerUnusable_ || !sqlite3_get_autocommit(shared_->Main().Db.get())) return main_.get();
-    if (!onReader_) PrepareOnReader();
-    return onReader_ ? onReader_.get() : main_.get();
+  void ExecuteQuery() {
+    BindAll(main_.get());
+    if (!rows_ && !streamOnly_) MakeRowTable();
+    if (!rows_) {
+      // Should the scratch database fail, the select is read as it runs.
+      current_ = main_.get();
+      rowCount_ = -1;
+      return;
+    }
+    rowCount_ = rows_->Fill(main_.get(), statement_);
+    current_ = rows_->Read();
   }
 
-  // A select that reads what only the main connection knows (a temporary table) stays
-  // on the main connection.
-  void PrepareOnReader() {
+  void MakeRowTable() {
     try {
-      if (!reader_) reader_ = shared_->AcquireReader();
-      shared_->Attach(*reader_, schemas_, false);
-      onReader_ = PrepareOn(reader_->Db.get(), text_, statement_);
+      rows_ = std::make_unique<TRowTable>(shared_, ColumnCount(), statement_);
     } catch (const EDBEngineError&) {
-      readerUnusable_ = true;
+      streamOnly_ = true;
     }
   }
 
@@ -791,14 +856,6 @@ class TSQLiteStatement : public TDriverStatement {
     }
   }
 
-  std::string CountText() const {
-    std::string_view select = text_;
-    while (!select.empty() && (select.back() == ';' || static_cast<unsigned char>(select.back()) <= ' ')) {
-      select.remove_suffix(1);
-    }
-    return fmt::format("SELECT COUNT(*) FROM (\n{}\n)", select);
-  }
-
   [[noreturn]] void Fail(int rc) {
     sqlite3* db = sqlite3_db_handle(current_);
     std::string message = sqlite3_errmsg(db);
@@ -809,18 +866,15 @@ class TSQLiteStatement : public TDriverStatement {
   std::shared_ptr<TSQLiteShared> shared_;
   std::string statement_;  // as received, for the error messages
   std::string text_;       // as SQLite reads it
-  std::vector<std::string> schemas_;
-  std::unique_ptr<TLink> reader_;
   TStatementHandle main_;
-  TStatementHandle onReader_;
-  TStatementHandle countMain_;
-  TStatementHandle countReader_;
+  std::unique_ptr<TRowTable> rows_;
   sqlite3_stmt* current_ = nullptr;
   std::vector<TBoundValue> values_;
   int64_t rowsAffected_ = 0;
+  int64_t rowCount_ = 0;
   bool isQuery_ = false;
+  bool streamOnly_ = false;
   bool onRow_ = false;
-  bool readerUnusable_ = false;
 };
 
 class TSQLiteConnection : public TDriverConnection {
@@ -828,25 +882,23 @@ class TSQLiteConnection : public TDriverConnection {
   explicit TSQLiteConnection(std::shared_ptr<TSQLiteShared> shared) : shared_(std::move(shared)) {}
 
   std::unique_ptr<TDriverStatement> Prepare(const std::string& sql) override {
-    std::vector<std::string> schemas;
     std::string text = TranslateForSQLite(sql, shared_->Dialect(), [&](const std::string& qualifier, bool required) {
-      return shared_->Resolve(qualifier, required, schemas);
+      return shared_->Resolve(qualifier, required);
     });
-    shared_->Attach(shared_->Main(), schemas, true);
-    return std::make_unique<TSQLiteStatement>(shared_, sql, std::move(text), std::move(schemas));
+    shared_->SettleJournals();
+    return std::make_unique<TSQLiteStatement>(shared_, sql, std::move(text));
   }
 
   // IMMEDIATE takes the write lock at once (waiting up to the busy timeout), so a
   // transaction that reads first never fails later for want of the lock.
-  void StartTransaction() override { ::Execute(Db(), "BEGIN IMMEDIATE"); }
-  void Commit() override { ::Execute(Db(), "COMMIT"); }
+  void StartTransaction() override { ::Execute(shared_->Db(), "BEGIN IMMEDIATE"); }
+  void Commit() override { ::Execute(shared_->Db(), "COMMIT"); }
   void Rollback() override {
-    if (!sqlite3_get_autocommit(Db())) ::Execute(Db(), "ROLLBACK");
+    if (!sqlite3_get_autocommit(shared_->Db())) ::Execute(shared_->Db(), "ROLLBACK");
   }
   std::string RowIdColumn() const override { return "rowid"; }
 
  private:
-  sqlite3* Db() const noexcept { return shared_->Main().Db.get(); }
   std::shared_ptr<TSQLiteShared> shared_;
 };
 
