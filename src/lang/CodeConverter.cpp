@@ -122,6 +122,8 @@ void RegisterConverterRule(TConverterRuleSlot slot, TConverterClassRule rule) {
   Rules()[static_cast<size_t>(slot)] = std::move(rule);
 }
 
+void ConvertListViewTexts(TCodeConverter& converter, TCustomListView& view) { ConvertListView(converter, view); }
+
 // ---- TCodeConverter ----
 
 TCodeConverter::TCodeConverter(TComponent* owner) : TComponent(owner) {

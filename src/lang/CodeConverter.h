@@ -20,6 +20,7 @@
 
 class TControl;
 class TCodeConverter;
+class TCustomListView;
 
 enum class TDesignType { dtClient, dtServer };
 
@@ -50,6 +51,8 @@ struct TConverterClassRule {
 
 // Puts a rule in its slot, replacing what was there.
 void RegisterConverterRule(TConverterRuleSlot slot, TConverterClassRule rule);
+// The list-view rule, for components that hold a list view of their own.
+void ConvertListViewTexts(TCodeConverter& converter, TCustomListView& view);
 
 class TCodeConverter : public TComponent {
  public:
