@@ -85,6 +85,8 @@ TSelectPanel::TSelectPanel(TComponent* owner) : TGroupBox(owner) {
   };
   // A new panel's list shows its items in one fitted column.
   columnCaptions_.Add("Data");
+  ApplyStyleVisibility(style_);
+  Relayout();
 }
 
 TSelectPanel::~TSelectPanel() {
@@ -156,7 +158,10 @@ void TSelectPanel::CreateChildren() {
   choiceCheckBox_->SetBounds(16, 17, choiceCheckBox_->Width(), choiceCheckBox_->Height());
   choiceCheckBox_->SetParentFont(true);
   choiceCheckBox_->SetShowHint(ShowHint());
-  if (Designing()) choiceCheckBox_->SetChecked(true);
+  // In step with UserChoice from the start, so that a panel made in code and put in the
+  // user-choice style shows the input its UserChoice names (a designed panel shows it
+  // checked anyway).
+  choiceCheckBox_->SetChecked(userChoice_ || Designing());
 
   rangePanel_ = subPanel();
   beginLabel_ = label();

@@ -544,22 +544,28 @@ void TWinControl::PaintTo(TCanvas& canvas, int x, int y) {
   TPoint savedOrigin = canvas.Origin();
   TRect savedClip = canvas.ClipRect();
   canvas.SetOrigin(savedOrigin.X + x, savedOrigin.Y + y);
-  canvas.SetClipRect(ClientRect());
+  // A control paints its whole area (a group box its frame and caption too) but never
+  // outside its parent's; children stay inside its client area.
+  TRect inherited = canvas.ClipRect();
+  auto within = [](const TRect& a, const TRect& b) {
+    return Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                std::min(a.Bottom, b.Bottom));
+  };
+  canvas.SetClipRect(within(Rect(0, 0, Width(), Height()), inherited));
   Paint(canvas);
-  TRect client = ClientRect();
+  TRect client = within(ClientRect(), inherited);
   for (TControl* child : controls_) {
     if (!child->Visible()) continue;
+    canvas.SetClipRect(client);
     if (auto* win = dynamic_cast<TWinControl*>(child)) {
-      canvas.SetClipRect(client);
       win->PaintTo(canvas, child->Left(), child->Top());
     } else {
       TPoint origin = canvas.Origin();
       canvas.SetOrigin(origin.X + child->Left(), origin.Y + child->Top());
-      canvas.SetClipRect(Rect(0, 0, child->Width(), child->Height()));
+      canvas.SetClipRect(within(Rect(0, 0, child->Width(), child->Height()), canvas.ClipRect()));
       child->Paint(canvas);
       canvas.SetOrigin(origin.X, origin.Y);
     }
-    canvas.SetClipRect(ClientRect());
   }
   canvas.SetOrigin(savedOrigin.X, savedOrigin.Y);
   canvas.SetClipRect(savedClip);
