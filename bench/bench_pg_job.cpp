@@ -101,8 +101,6 @@ double RunJob(int& commits, int& rollbacks) {
   return seconds;
 }
 
-}  // namespace
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];

@@ -85,7 +85,7 @@ done
 
 # A password with the characters a connection string must quote.
 password="pg;T}est{$RANDOM"
-psql_admin() { as_owner psql -X -q -v ON_ERROR_STOP=1 -h "$work/socket" -p "$port" -U postgres "$@"; }
+psql_admin() { as_owner "$pgbin/psql" -X -q -v ON_ERROR_STOP=1 -h "$work/socket" -p "$port" -U postgres "$@"; }
 psql_admin -d postgres -v pw="$password" <<'SQL'
 CREATE ROLE batch LOGIN PASSWORD :'pw';
 CREATE DATABASE "SYS" OWNER batch ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;

@@ -4,7 +4,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -80,10 +79,9 @@ bool MeansConnectionLost(const std::string& state) {
   return state == "08S01" || state == "08003" || state == "08007" || state.starts_with("57P0");
 }
 
-enum class TPhase { Connecting, Running };
-
-uint16_t GroupFor(const std::vector<TDiagRecord>& records, TPhase phase) {
-  if (phase == TPhase::Connecting) return DBIERR::CantConnect;
+// The group a failure of a connected session belongs to (a failed connect is always
+// DBIERR::CantConnect).
+uint16_t GroupFor(const std::vector<TDiagRecord>& records) {
   for (const TDiagRecord& record : records) {
     if (MeansConnectionLost(record.State)) return DBIERR::ConnectionLost;
   }
@@ -155,7 +153,7 @@ struct TODBCLink {
 
   [[noreturn]] void Raise(SQLSMALLINT type, SQLHANDLE handle, std::string_view what, std::string_view statement) {
     std::vector<TDiagRecord> records = Diagnostics(type, handle);
-    uint16_t group = GroupFor(records, TPhase::Running);
+    uint16_t group = GroupFor(records);
     // Some drivers answer a call on a dropped session with a general error.
     if (group == DBIERR::ConnectionLost || IsDead()) {
       group = DBIERR::ConnectionLost;
