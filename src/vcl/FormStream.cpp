@@ -271,6 +271,12 @@ TValueType TReader::NextValue() {
   return type;
 }
 
+bool TReader::EndOfList() {
+  uint8_t tag = ReadRaw<uint8_t>();
+  stream_.Seek(-1, TSeekOrigin::soCurrent);
+  return tag == vaNull;
+}
+
 void TReader::CheckValue(TValueType expected) {
   if (ReadValue() != expected) InvalidValue();
 }

@@ -148,7 +148,9 @@ class TReader {
   TValueType ReadValue();
   // The next tag, not consumed.
   TValueType NextValue();
-  bool EndOfList() { return NextValue() == vaNull; }
+  // Only the end marker is tested: what follows may be a property name, whose length
+  // byte can exceed every tag.
+  bool EndOfList();
   void ReadListBegin() { CheckValue(vaList); }
   void ReadListEnd() { CheckValue(vaNull); }
   // vaInt8, vaInt16 or vaInt32.
