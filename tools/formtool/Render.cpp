@@ -10,6 +10,8 @@
 #include "vcl/Forms.h"
 #include "vcl/Snapshot.h"
 
+void ConvertBeforeRender(TComponent& root);  // RenderConvert.cpp: --convert
+
 namespace {
 
 struct TRenderOptions {
@@ -20,6 +22,7 @@ struct TRenderOptions {
 void RunRender(const TRenderOptions& options) {
   TMemoryStream stream = BinaryFormStream(options.input);
   std::unique_ptr<TComponent> root = ReadComponentFromStream(stream);
+  ConvertBeforeRender(*root);
   if (auto* form = dynamic_cast<TCustomForm*>(root.get())) {
     SaveFormToPng(*form, options.output);
     return;

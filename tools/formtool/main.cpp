@@ -13,6 +13,7 @@ void RegisterGalleryCommand(CLI::App& app);
 void RegisterConvertCommand(CLI::App& app);
 void RegisterDumpCommand(CLI::App& app);
 void RegisterRenderCommand(CLI::App& app);
+void RegisterRenderConvertOption(CLI::App& app);
 
 int main(int argc, char** argv) {
   CLI::App app{"formtool: form streams and component pictures"};
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   RegisterConvertCommand(app);
   RegisterDumpCommand(app);
   RegisterRenderCommand(app);
+  RegisterRenderConvertOption(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
