@@ -3,6 +3,8 @@
 //
 // Every property is read whole into temporary records first and applied only when it
 // has been read to its end, so that a damaged property changes nothing.
+#include <algorithm>
+#include <map>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -23,6 +25,9 @@ int PositionAsRead(int64_t value) {
   if (value < 0 || value > kMaxPosition) InvalidValue(fmt::format("cell position {} out of range", value));
   return static_cast<int>(value);
 }
+
+// Slots of cell records one property may ask for (16 million: 128 MB of handles).
+constexpr size_t kMaxCellSlots = size_t{1} << 24;
 
 int Position16(int32_t value) { return static_cast<int>(static_cast<uint32_t>(value) & 0xFFFF); }
 
@@ -375,6 +380,13 @@ void TStringAlignGrid::ReadPropCells(TReader& reader) {
     entries.push_back(TEntry{col, row, std::move(record)});
   }
   reader.ReadListEnd();
+  // Records are kept by row up to their column: a stream that scatters records over
+  // thousands of rows at far columns would ask for gigabytes of empty slots.
+  std::map<int, int> widest;
+  for (const TEntry& entry : entries) widest[entry.Row] = std::max(widest[entry.Row], entry.Col + 1);
+  size_t slots = 0;
+  for (const auto& [row, width] : widest) slots += static_cast<size_t>(width);
+  if (slots > kMaxCellSlots) InvalidValue("cell records spread too far");
   for (TEntry& entry : entries) {
     EnsureCell(entry.Col, entry.Row);
     cellRows_[static_cast<size_t>(entry.Row)][static_cast<size_t>(entry.Col)] = std::move(entry.Record);
@@ -473,12 +485,13 @@ void TStringAlignGrid::ReadOldColors(TReader& reader, bool cellLevel, bool wrap1
 
 void TStringAlignGrid::Loaded() {
   if (loadedTexts_) {
+    // Every cell gets its stored text or none: clear all, then set what was stored.
+    ClearTexts();
     const auto& texts = *loadedTexts_;
-    for (int row = 0; row < RowCount(); ++row) {
-      const std::vector<std::string>* line = row < static_cast<int>(texts.size()) ? &texts[static_cast<size_t>(row)] : nullptr;
-      for (int col = 0; col < ColCount(); ++col) {
-        bool stored = line && col < static_cast<int>(line->size());
-        SetCells(col, row, stored ? (*line)[static_cast<size_t>(col)] : std::string());
+    for (int row = 0; row < RowCount() && row < static_cast<int>(texts.size()); ++row) {
+      const std::vector<std::string>& line = texts[static_cast<size_t>(row)];
+      for (int col = 0; col < ColCount() && col < static_cast<int>(line.size()); ++col) {
+        if (!line[static_cast<size_t>(col)].empty()) SetCells(col, row, line[static_cast<size_t>(col)]);
       }
     }
     if (!Designing()) loadedTexts_.reset();

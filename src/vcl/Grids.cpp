@@ -16,6 +16,7 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
 }
 
 void TCustomGrid::SetColCount(int value) {
+  if (value > MaxCount) throw EInvalidOperation(fmt::format("Column count {} too large", value));
   value = std::max(value, 1);
   if (value == colCount_) return;
   int old = colCount_;
@@ -28,6 +29,7 @@ void TCustomGrid::SetColCount(int value) {
 }
 
 void TCustomGrid::SetRowCount(int value) {
+  if (value > MaxCount) throw EInvalidOperation(fmt::format("Row count {} too large", value));
   value = std::max(value, 1);
   if (value == rowCount_) return;
   int old = rowCount_;
@@ -485,6 +487,11 @@ void TStringGrid::InsertColTexts(int col) {
 void TStringGrid::ExchangeRowTexts(int a, int b) {
   if (a < 0 || b < 0 || a >= static_cast<int>(rows_.size()) || b >= static_cast<int>(rows_.size())) return;
   std::swap(rows_[static_cast<size_t>(a)], rows_[static_cast<size_t>(b)]);
+  Invalidate();
+}
+
+void TStringGrid::ClearTexts() {
+  rows_.assign(static_cast<size_t>(RowCount()), TRowCells{});
   Invalidate();
 }
 

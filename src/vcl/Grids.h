@@ -73,6 +73,10 @@ using TSelectCellEvent = std::function<void(TObject* sender, int col, int row, b
 
 class TCustomGrid : public TCustomControl {
  public:
+  // Column and row counts above this raise EInvalidOperation: a grid that large is a
+  // damaged form, not a table a person works in.
+  static constexpr int MaxCount = 1 << 20;
+
   explicit TCustomGrid(TComponent* owner);
   const char* ClassName() const noexcept override { return "TCustomGrid"; }
 
@@ -209,6 +213,8 @@ class TStringGrid : public TDrawGrid {
   void InsertColTexts(int col);
   void ExchangeRowTexts(int a, int b);
   void ExchangeColTexts(int a, int b);
+  // Every cell empty, without visiting cells one by one.
+  void ClearTexts();
 
  private:
   // Rows in order, each holding its cells' texts and objects as far as they are set,

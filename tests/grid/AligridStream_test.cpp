@@ -271,4 +271,16 @@ TEST(AlignGridStream, HintPositionsOutOfRangeAreAnError) {
   EXPECT_THROW(ReadGrid(GridStream({{"HintCell", hints}})), EReadError);
 }
 
+TEST(AlignGridStream, HugeCountsAndScatteredRecordsAreErrorsNotAllocations) {
+  EXPECT_THROW(ReadGrid(GridStream({{"RowCount", {vaInt32, 0xFF, 0xFF, 0xFF, 0x7F}}})), EReadError);
+  TBytes scattered = {vaList};
+  for (int row = 0; row < 300; ++row) {
+    TBytes entry = {vaInt16, 0xFF, 0xFF, vaInt16, static_cast<uint8_t>(row & 0xFF), static_cast<uint8_t>(row >> 8),
+                    vaInt8, 1, vaInt8, 0, vaInt8, 0};
+    scattered.insert(scattered.end(), entry.begin(), entry.end());
+  }
+  scattered.push_back(vaNull);
+  EXPECT_THROW(ReadGrid(GridStream({{"PropCell", scattered}})), EReadError);
+}
+
 }  // namespace
