@@ -72,7 +72,8 @@ void TGSpeedButton::SetGlyphIndex(int value) {
   SetCaption(IntToStr(value));
   try {
     LoadGlyph(value);
-  } catch (const std::exception&) {
+  } catch (...) {
+    // Whatever the glyph library raises, the button stays usable with its number.
     ShowMessageBox(GB(u8"读取 BMP 发生错误"), "Error");
   }
 }

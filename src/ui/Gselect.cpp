@@ -270,7 +270,7 @@ void TfrmGlyphSelector::DrawGridDrawCell(TObject*, int col, int row, const TRect
   TBitmap glyph;
   try {
     if (!GlyphLibrary().LoadBmp(glyph, index) || glyph.Empty()) return;
-  } catch (const std::exception&) {
+  } catch (...) {
     return;  // a picture that cannot be had leaves its cell empty
   }
   // The first image, twice its size, above the number.

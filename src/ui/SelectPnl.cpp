@@ -539,7 +539,7 @@ void TSelectPanel::SetGlyphIndex(int value) {
     finalButton_->SetGlyphIndex(beginButton_->GlyphIndex());
     listButton_->SetGlyphIndex(beginButton_->GlyphIndex());
     glyphIndex_ = value;
-  } catch (const std::exception&) {
+  } catch (...) {
     for (TF2Button* button : {beginButton_, finalButton_, listButton_}) button->SetGlyphIndex(0);
   }
 }

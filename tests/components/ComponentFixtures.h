@@ -48,13 +48,15 @@ class TFakeGlyphLibrary : public TGlyphLibrary {
   int Width = 16;
   int Height = 16;
   bool Refuse = false;  // LoadBmp returns false
-  bool Raise = false;   // LoadBmp raises
+  bool Raise = false;   // LoadBmp raises a runtime error
+  bool RaiseOther = false;  // LoadBmp raises something that is no exception class
   std::vector<int> Loaded;
 
   int GetMaxBmpID() override { return Max; }
   bool LoadBmp(TBitmap& bitmap, int id) override {
     Loaded.push_back(id);
     if (Raise) throw std::runtime_error("glyph library failed");
+    if (RaiseOther) throw id;
     if (Refuse) return false;
     bitmap.SetSize(Width, Height);
     return true;

@@ -96,6 +96,11 @@ TEST(GSpeedButton, ALoadingErrorIsReportedAndTheNumberKept) {
   EXPECT_NE(shown.find(AsShown(u8"读取 BMP 发生错误")), std::string::npos) << shown;
   EXPECT_EQ(button.GlyphIndex(), 2);
   EXPECT_EQ(button.Caption(), "2");
+  library.Raise = false;
+  library.RaiseOther = true;
+  shown = MessagesOf([&] { button.SetGlyphIndex(3); });
+  EXPECT_NE(shown.find(AsShown(u8"读取 BMP 发生错误")), std::string::npos) << shown;
+  EXPECT_EQ(button.Caption(), "3");
 }
 
 TEST(GSpeedButton, TheGlyphLibrarySuppliesSmallPictures) {
