@@ -498,10 +498,11 @@ class TSQLiteShared {
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     RegisterDialectFunctions(db_.get(), dialect_);
+    // First to read the file: a file that is no database is reported by name here.
+    PrepareForWriting(db_.get(), "main", mainFile_);
     // A job that updates row by row revisits the same pages all the time: a larger page
     // cache than the engine's 2 MB keeps them in memory.
     ::Execute(db_.get(), "PRAGMA cache_size=-32768");
-    PrepareForWriting(db_.get(), "main", mainFile_);
   }
 
   TSqlDialect Dialect() const noexcept { return dialect_; }
