@@ -44,7 +44,8 @@ TMyFont& OwnCellFont(TStringAlignGrid& grid, int col, int row) {
 
 // A cell without a hint of its own shows the grid's hint, which the walk's hint step
 // has already converted: it is taken as it is, not converted a second time.
-std::string ConvertedCellHint(TCodeConverter& converter, const TStringAlignGrid& grid, int col, int row) {
+std::string ConvertedCellHint(TCodeConverter& converter, const TStringAlignGrid& grid, int col,
+                              int row) {
   if (!grid.HasCellHint(col, row)) return grid.Hint();
   return converter.ConvertFormText(grid.HintCell(col, row));
 }

@@ -67,9 +67,9 @@ void ExpectPanelsConverted(const TSampleParts& sample) {
   EXPECT_EQ(date.BeginLabel()->Caption(), B5(u8"從"));  // the user choice shows line 1
   EXPECT_EQ(date.FinalLabel()->Caption(), B5(u8"到"));
   EXPECT_EQ(date.ChildHints()->Lines(),
-            B5Lines({u8"用戶自定輸入方式", u8"區間選擇-起始信息", u8"區間選擇-起始信息開窗", u8"區間選擇-截止信息",
-                     u8"區間選擇-截止信息開窗", u8"多選-己選擇的信息", u8"多選-信息開窗", u8"多選-刪除一筆信息",
-                     u8"多選-刪除己選信息"}));
+            B5Lines({u8"用戶自定輸入方式", u8"區間選擇-起始信息", u8"區間選擇-起始信息開窗",
+                     u8"區間選擇-截止信息", u8"區間選擇-截止信息開窗", u8"多選-己選擇的信息",
+                     u8"多選-信息開窗", u8"多選-刪除一筆信息", u8"多選-刪除己選信息"}));
   EXPECT_EQ(date.BeginEdit()->Hint(), B5(u8"區間選擇-起始信息"));
   EXPECT_EQ(date.ClearButton()->Hint(), B5(u8"多選-刪除己選信息"));
   EXPECT_EQ(date.Font().Charset(), CHINESEBIG5_CHARSET);
@@ -101,7 +101,8 @@ void ExpectGridTextsConverted(const TStringAlignGrid& grid) {
 }
 
 // Fixed columns and rows have fonts of their own but no control level.
-void ExpectOwnBig5Font(const TCellProperties* record, const std::string& where, bool withControl = true) {
+void ExpectOwnBig5Font(const TCellProperties* record, const std::string& where,
+                       bool withControl = true) {
   ASSERT_NE(record, nullptr) << where;
   ASSERT_NE(record->font, nullptr) << where;
   EXPECT_EQ(record->font->Charset(), CHINESEBIG5_CHARSET) << where;
@@ -114,7 +115,8 @@ void ExpectOwnBig5Font(const TCellProperties* record, const std::string& where, 
 void ExpectGridFontsConverted(const TStringAlignGrid& grid) {
   for (int col = 0; col < grid.ColCount(); ++col) {
     for (int row = 0; row < grid.RowCount(); ++row) {
-      ExpectOwnBig5Font(grid.CellRecord(col, row), "cell " + std::to_string(col) + ", " + std::to_string(row));
+      ExpectOwnBig5Font(grid.CellRecord(col, row),
+                        "cell " + std::to_string(col) + ", " + std::to_string(row));
     }
     ExpectOwnBig5Font(grid.ColRecord(col), "column " + std::to_string(col));
     ExpectOwnBig5Font(grid.FixedColRecord(col), "fixed column " + std::to_string(col), false);
@@ -180,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(ConverterRules, ConvertedSample,
                          ::testing::Values(TSampleCase{"code", true}, TSampleCase{"code", false},
                                            TSampleCase{"file", true}, TSampleCase{"file", false}),
                          [](const auto& info) {
-                           return std::string(info.param.Source) + (info.param.ConvertData ? "WithData" : "WithoutData");
+                           return std::string(info.param.Source) +
+                                  (info.param.ConvertData ? "WithData" : "WithoutData");
                          });
 
 // ---- the selection panel's list ----
@@ -206,7 +209,8 @@ struct TListPanel {
 
   std::vector<std::string> ColumnCaptions() const {
     std::vector<std::string> captions;
-    for (int c = 0; c < Panel->Columns()->Count(); ++c) captions.push_back((*Panel->Columns())[c].Caption());
+    for (int c = 0; c < Panel->Columns()->Count(); ++c)
+      captions.push_back((*Panel->Columns())[c].Caption());
     return captions;
   }
 };
@@ -220,7 +224,8 @@ TEST(ConverterRules, PanelListColumnsItemsAndSubItemsAreBig5) {
   EXPECT_EQ(items[0].Caption(), B5(u8"紅茶"));
   EXPECT_EQ(items[0].SubItems().Lines(), B5Lines({u8"紅色", u8"濃"}));
   EXPECT_EQ(items[1].Caption(), B5(u8"綠茶"));
-  EXPECT_EQ(items[1].SubItems().Lines(), B5Lines({u8"綠色"}));  // the missing sub-item stays missing
+  EXPECT_EQ(items[1].SubItems().Lines(),
+            B5Lines({u8"綠色"}));  // the missing sub-item stays missing
 }
 
 TEST(ConverterRules, PanelListWithoutItemsStillGetsItsColumnCaptions) {
@@ -291,7 +296,8 @@ TEST(ConverterRules, GbInterfaceLeavesPanelAndGridAlone) {
   TSampleForm sample;
   Convert(*sample.Form, true);
   EXPECT_EQ(sample.DatePanel->HintWord(), GB(u8"区间选择"));
-  EXPECT_EQ(sample.DatePanel->BeginWords()->Lines(), (std::vector<std::string>{GB(u8"开始"), GB(u8"从")}));
+  EXPECT_EQ(sample.DatePanel->BeginWords()->Lines(),
+            (std::vector<std::string>{GB(u8"开始"), GB(u8"从")}));
   EXPECT_EQ(sample.DatePanel->ChildHints()->Lines()[0], GB(u8"用户自定输入方式"));
   EXPECT_EQ(sample.DatePanel->Font().Charset(), GB2312_CHARSET);
   EXPECT_EQ(sample.Grid->Cells(0, 1), GB(u8"红茶"));

@@ -82,7 +82,8 @@ class RenderConvert : public ::testing::Test {
  protected:
   void SetUp() override {
     int status = -1;
-    std::string output = RunFormtool(std::string("render ") + SAMPLE_FORM + " " + folder_.File("before.png"), status);
+    std::string output = RunFormtool(
+        std::string("render ") + SAMPLE_FORM + " " + folder_.File("before.png"), status);
     ASSERT_EQ(status, 0) << output;
     before_.LoadFromPngFile(folder_.File("before.png"));
   }
@@ -94,7 +95,9 @@ class RenderConvert : public ::testing::Test {
 TEST_F(RenderConvert, Big5ProfileDrawsTheFormAsTheConverterLeavesIt) {
   TClientProfile profile("950", "950");
   int status = -1;
-  std::string output = RunFormtool(std::string("render ") + SAMPLE_FORM + " " + folder_.File("after.png") + " --convert", status);
+  std::string output = RunFormtool(
+      std::string("render ") + SAMPLE_FORM + " " + folder_.File("after.png") + " --convert",
+      status);
   ASSERT_EQ(status, 0) << output;
   EXPECT_GT(DifferentPixels(before_, folder_.File("after.png")), 0);
   TBitmap here;
@@ -105,7 +108,9 @@ TEST_F(RenderConvert, Big5ProfileDrawsTheFormAsTheConverterLeavesIt) {
 TEST_F(RenderConvert, GbProfileSaysSoAndDrawsTheFormAsDesigned) {
   TClientProfile profile("936", "936");
   int status = -1;
-  std::string output = RunFormtool(std::string("render ") + SAMPLE_FORM + " " + folder_.File("after.png") + " --convert", status);
+  std::string output = RunFormtool(
+      std::string("render ") + SAMPLE_FORM + " " + folder_.File("after.png") + " --convert",
+      status);
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("the client profile asks for no conversion"), std::string::npos) << output;
   EXPECT_EQ(DifferentPixels(before_, folder_.File("after.png")), 0);
@@ -119,10 +124,12 @@ TEST_F(RenderConvert, AStreamWithoutAFormIsRefused) {
   stream.SaveToFile(folder_.File("grid.dfm"));
   TClientProfile profile("950", "936");
   int status = -1;
-  std::string output =
-      RunFormtool("render " + folder_.File("grid.dfm") + " " + folder_.File("grid.png") + " --convert", status);
+  std::string output = RunFormtool(
+      "render " + folder_.File("grid.dfm") + " " + folder_.File("grid.png") + " --convert", status);
   EXPECT_NE(status, 0);
-  EXPECT_NE(output.find("--convert needs a form: the stream holds a TStringAlignGrid"), std::string::npos) << output;
+  EXPECT_NE(output.find("--convert needs a form: the stream holds a TStringAlignGrid"),
+            std::string::npos)
+      << output;
   EXPECT_FALSE(fs::exists(folder_.File("grid.png")));
 }
 

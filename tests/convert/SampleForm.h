@@ -1,7 +1,7 @@
 // A query form as a designer leaves it, with GB texts: a selection panel for a date
-// range with the user's choice, one for a price range, and an aligned grid with a check-box column, a pick
-// list column and a coloured column. The form of docs/images/convert-*.png was made
-// from it (data/ConvertSample.txt).
+// range with the user's choice, one for a price range, and an aligned grid with a
+// check-box column, a pick-list column and a blue bold column. Its file,
+// data/ConvertSample.txt, is the form of docs/images/convert-*.png.
 #pragma once
 
 #include <memory>

@@ -4,7 +4,6 @@
 // The profile is found as the system finds it, through the registry file named by
 // BALTROVE_REGISTRY; the conversion library is looked up beside formtool.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <string>
 
@@ -28,11 +27,14 @@ void RegisterRenderConvertOption(CLI::App& app) {
 void ConvertBeforeRender(TComponent& root) {
   if (!convertRequested) return;
   auto* form = dynamic_cast<TCustomForm*>(&root);
-  if (!form) throw EFilerError(std::string("--convert needs a form: the stream holds a ") + root.ClassName());
+  if (!form)
+    throw EFilerError(std::string("--convert needs a form: the stream holds a ") +
+                      root.ClassName());
   TCodeConverter converter(nullptr);
   if (converter.FormKind() == 0) {
-    std::cerr << "formtool: the client profile asks for no conversion (UICodePage " << converter.UICodePage()
-              << " on code page " << converter.SysCodePage() << "); the form is drawn as designed\n";
+    std::cerr << "formtool: the client profile asks for no conversion (UICodePage "
+              << converter.UICodePage() << " on code page " << converter.SysCodePage()
+              << "); the form is drawn as designed\n";
   }
   converter.ConvertComponents(*form, "", true);
 }
