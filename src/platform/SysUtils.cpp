@@ -63,22 +63,40 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, last));
 }
 
-std::string UpperCase(std::string_view s) {
+namespace {
+
+// GB and BIG5 characters are a lead byte of 0x81 or more and a trail byte that may
+// look like an ASCII letter: the trail byte must not change case.
+bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81; }
+
+template <class TChange>
+std::string ChangeAsciiCase(std::string_view s, TChange change) {
   std::string result(s);
-  for (char& c : result) c = AsciiUpper(c);
+  for (size_t i = 0; i < result.size(); ++i) {
+    if (IsLeadByte(result[i]))
+      ++i;
+    else
+      result[i] = change(result[i]);
+  }
   return result;
 }
 
-std::string LowerCase(std::string_view s) {
-  std::string result(s);
-  for (char& c : result) c = AsciiLower(c);
-  return result;
-}
+}  // namespace
+
+std::string UpperCase(std::string_view s) { return ChangeAsciiCase(s, AsciiUpper); }
+
+std::string LowerCase(std::string_view s) { return ChangeAsciiCase(s, AsciiLower); }
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    if (IsLeadByte(a[i]) || IsLeadByte(b[i])) {
+      // A two-byte character compares whole and exactly.
+      if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
+      ++i;
+    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
+      return false;
+    }
   }
   return true;
 }

@@ -71,3 +71,12 @@ TEST(SysUtils, OsErrorsKeepTheirCodeAndClass) {
   EXPECT_STREQ(base.ClassName(), "EWin32Error");
   EXPECT_STREQ(EVariantBadIndexError("x").ClassName(), "EVariantBadIndexError");
 }
+
+// A BIG5 or GB trail byte may look like an ASCII letter: it must keep its case.
+TEST(SysUtilsCase, TwoByteCharactersKeepTheirTrailByte) {
+  const std::string big5 = "a\xA4\x61z";  // 'a', a two-byte character ending in 0x61, 'z'
+  EXPECT_EQ(UpperCase(big5), "A\xA4\x61Z");
+  EXPECT_EQ(LowerCase("A\xB3\x42Z"), "a\xB3\x42z");
+  EXPECT_TRUE(SameText("x\xA4\x61", "X\xA4\x61"));
+  EXPECT_FALSE(SameText("\xA4\x61", "\xA4\x41"));
+}
