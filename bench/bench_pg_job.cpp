@@ -7,10 +7,16 @@
 // Run through bench/pg_job_bench.sh, which starts a throw-away server
 // (synchronous_commit off) and sets BALTROVE_PG_*. Arguments: [rows [rounds]]
 // (default 100000 rows, 3 rounds; the medians are compared).
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +32,54 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-double SecondsSince(TClock::time_point start) {
-  return std::chrono::duration<double>(TClock::now() - start).count();
+// Processor seconds spent so far by this process and by the server's processes (the
+// postmaster, its running children, and those that have ended), so that a machine busy
+// with other work shows in the wall time only.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  double seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  const char* data = getenv("BALTROVE_PG_DATA");
+  std::ifstream pidFile(std::string(data ? data : "") + "/postmaster.pid");
+  long postmaster = 0;
+  if (!data || !(pidFile >> postmaster)) return seconds;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (name) state ppid ... utime(14) stime(15) cutime(16) cstime(17); the name may hold blanks.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string state;
+    long ppid = 0, skip = 0;
+    double utime = 0, stime = 0, cutime = 0, cstime = 0;
+    fields >> state >> ppid;
+    for (int i = 0; i < 9; ++i) fields >> skip;
+    fields >> utime >> stime >> cutime >> cstime;
+    long pid = std::atol(entry.path().filename().c_str());
+    if (pid == postmaster) seconds += (utime + stime + cutime + cstime) / tick;
+    if (ppid == postmaster) seconds += (utime + stime) / tick;
+  }
+  return seconds;
 }
+
+struct TTimes {
+  double Wall = 0;
+  double Cpu = 0;
+};
+
+class TStopwatch {
+ public:
+  TTimes Elapsed() const {
+    return {std::chrono::duration<double>(TClock::now() - wall_).count(), CpuSeconds() - cpu_};
+  }
+
+ private:
+  TClock::time_point wall_ = TClock::now();
+  double cpu_ = CpuSeconds();
+};
 
 // Rows of one selection; about one in three belongs to the second pass. The sort keys
 // repeat, so the order rests on several columns as in real data.
@@ -70,7 +121,7 @@ std::string SetBasedUpdate(const std::string& stamp) {
       Selection, PassCondition, stamp);
 }
 
-double RunSetBased(const TPgServer& server) {
+TTimes RunSetBased(const TPgServer& server) {
   TDatabase db(nullptr);
   db.DatabaseName = "dbnBench";
   db.AliasName = TPgCompany::AliasName;
@@ -79,29 +130,31 @@ double RunSetBased(const TPgServer& server) {
   db.Params.Add("DATABASE NAME=" + server.Database);
   TQuery update(nullptr);
   update.DatabaseName = db.DatabaseName;
-  TClock::time_point start = TClock::now();
+  TStopwatch stopwatch;
   db.Open();
   update.SQL.Add(SetBasedUpdate(FormatDateTime("YYYYMMDDHHNNSSZZZ", Now())));
   update.ExecSQL();
-  double seconds = SecondsSince(start);
-  return seconds;
+  db.Close();
+  return stopwatch.Elapsed();
 }
 
-double RunJob(int& commits, int& rollbacks) {
+TTimes RunJob(int& commits, int& rollbacks) {
   TdmZenk07 job(nullptr);
   TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1"), TVariant("N"),
                                           TVariant("Y"), TVariant("")});
   TVariant params = TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
                                        TVariant("_bench")});
-  TClock::time_point start = TClock::now();
+  TStopwatch stopwatch;
   job.RunBatch(params);
-  double seconds = SecondsSince(start);
+  TTimes times = stopwatch.Elapsed();
   commits = job.CommitCount;
   rollbacks = job.RollBackCount;
-  return seconds;
+  return times;
 }
 
-double Median(std::vector<double> values) {
+double Median(std::vector<TTimes> times, double TTimes::*part) {
+  std::vector<double> values;
+  for (const TTimes& t : times) values.push_back(t.*part);
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
@@ -121,7 +174,7 @@ int main(int argc, char** argv) {
   try {
     TPgCompany company(*server);
     TPgAdmin& admin = company.Admin();
-    std::vector<double> setBased, job;
+    std::vector<TTimes> setBased, job;
     bool same = true;
     // The two sides take turns, so that a busy machine weighs on both alike.
     for (int round = 1; round <= rounds; ++round) {
@@ -137,17 +190,24 @@ int main(int argc, char** argv) {
           "SELECT count(*) FROM co1.palts P JOIN co1.expected E ON E.id = P.id WHERE (P.TS005, P.FLAG, P.COMPANY, "
           "P.MODIFIER) IS DISTINCT FROM (E.TS005, E.FLAG, E.COMPANY, E.MODIFIER)");
       same = same && differing == "0" && commits == rows && rollbacks == 0;
-      fmt::print("round {}: set-based {:.2f} s, job {:.2f} s ({} commits, {} rollbacks, {} rows differ)\n", round,
-                 setBased.back(), job.back(), commits, rollbacks, differing);
+      fmt::print("round {}: set-based {:.2f} s (processor {:.2f} s), job {:.2f} s (processor {:.2f} s); "
+                 "{} commits, {} rollbacks, {} rows differ\n",
+                 round, setBased.back().Wall, setBased.back().Cpu, job.back().Wall, job.back().Cpu, commits, rollbacks,
+                 differing);
     }
     std::string secondPass = admin.Scalar(fmt::format("SELECT count(*) FROM co1.palts WHERE {}", PassCondition));
     admin.Exec("DROP TABLE co1.expected");
 
     fmt::print("\nRows: {} ({} in the second pass); PostgreSQL with synchronous_commit off; medians of {} rounds\n",
                rows, secondPass, rounds);
-    fmt::print("Set-based UPDATE with ROW_NUMBER() OVER (ORDER BY ...): {:8.2f} s\n", Median(setBased));
-    fmt::print("Job through ODBC (TdmZenk07, psqlODBC):                {:8.2f} s\n", Median(job));
-    fmt::print("Ratio job / set-based:                                 {:8.2f}\n", Median(job) / Median(setBased));
+    const double wallRatio = Median(job, &TTimes::Wall) / Median(setBased, &TTimes::Wall);
+    const double cpuRatio = Median(job, &TTimes::Cpu) / Median(setBased, &TTimes::Cpu);
+    fmt::print("                                                          wall   processor (bench + server)\n");
+    fmt::print("Set-based UPDATE with ROW_NUMBER() OVER (ORDER BY ...): {:7.2f} s {:7.2f} s\n",
+               Median(setBased, &TTimes::Wall), Median(setBased, &TTimes::Cpu));
+    fmt::print("Job through ODBC (TdmZenk07, psqlODBC):                {:7.2f} s {:7.2f} s\n",
+               Median(job, &TTimes::Wall), Median(job, &TTimes::Cpu));
+    fmt::print("Ratio job / set-based:                                 {:7.2f}   {:7.2f}\n", wallRatio, cpuRatio);
     fmt::print("Same rows, same numbers:                               {:>8}\n", same ? "yes" : "NO");
     return same ? 0 : 1;
   } catch (const std::exception& e) {

@@ -109,6 +109,7 @@ export BALTROVE_PG_USER=batch
 export BALTROVE_PG_PASSWORD="$password"
 export BALTROVE_PG_DATABASE=SYS
 export BALTROVE_PG_SOCKET="$work/socket"
+export BALTROVE_PG_DATA="$data"
 # For sanitizer builds: psqlODBC's own leftovers are not ours to report.
 export LSAN_OPTIONS="suppressions=$root/tests/odbc/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 echo "PostgreSQL $("$pgbin/postgres" --version | awk '{print $3}') on 127.0.0.1:$port (synchronous_commit off)"
