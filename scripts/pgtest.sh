@@ -49,7 +49,10 @@ if ! odbcinst -q -d -n "$odbc_driver" >/dev/null 2>&1; then
   [ -n "$odbc_driver" ] || { echo "pgtest: psqlODBC (odbc-postgresql) is not installed" >&2; exit 1; }
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/baltrove-pgtest.XXXXXX")
+# The postgres user must reach the folder: as root, /tmp rather than a private TMPDIR.
+tmp_root=${TMPDIR:-/tmp}
+[ "$owner" = "$(id -un)" ] || tmp_root=/tmp
+work=$(mktemp -d "$tmp_root/baltrove-pgtest.XXXXXX")
 chmod 700 "$work"
 mkdir "$work/socket"
 chown -R "$owner" "$work"
