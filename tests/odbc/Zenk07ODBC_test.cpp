@@ -198,8 +198,8 @@ TEST_F(Zenk07PgTest, RefusedRowIsCountedAndTheRestOfItsTransactionIsKept) {
   EXPECT_EQ(job->RollBackCount, 1);
 }
 
-// Thousands of rows: the selects read past their first fetch and the updates commit in
-// several transactions while both selects stay open.
+// Thousands of rows: both selects are read past their first fetch of a thousand rows
+// while the updates run on the same connection.
 TEST_F(Zenk07PgTest, ThousandsOfRowsAreEachNumberedOnce) {
   company->Admin().Exec(
       "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
