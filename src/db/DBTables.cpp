@@ -216,6 +216,14 @@ std::string TDatabase::RowIdColumn() const {
   return connection_->RowIdColumn();
 }
 
+int TDatabase::PreferredCommitRows() const {
+  TStringList buffer;
+  const int configured = StrToIntDef(Trim(CurrentAliasParams(buffer).Values("COMMIT ROWS")), 0);
+  if (configured > 0) return configured;
+  if (!connection_) throw EDatabaseError(fmt::format("Database '{}' is not connected", DatabaseName));
+  return connection_->PreferredCommitRows();
+}
+
 std::string TDatabase::Dialect() const {
   if (connection_) return dialect_;
   TStringList buffer;

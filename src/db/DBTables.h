@@ -88,6 +88,8 @@ class TDatabase : public TComponent {
   // The column that identifies a row for this connection ("rowid" on SQLite, the
   // alias's ROWID COLUMN on a server); empty when there is none.
   std::string RowIdColumn() const;
+  // The alias's COMMIT ROWS, else the driver's preference (see TDriverConnection).
+  int PreferredCommitRows() const;
   // "MSSQL" or "ORACLE", from the alias.
   std::string Dialect() const;
 

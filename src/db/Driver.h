@@ -60,6 +60,10 @@ class TDriverConnection {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual std::string RowIdColumn() const { return ""; }
+  // How many row updates a writer should group into one transaction: an engine that
+  // writes whole pages at each commit wants many, a server that keeps its own log few,
+  // so that a lost connection loses little.
+  virtual int PreferredCommitRows() const { return 1000; }
 };
 
 // Opens a connection with the driver the alias names (DRIVER=SQLITE, the default, or

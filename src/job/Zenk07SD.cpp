@@ -106,7 +106,10 @@ void TdmZenk07::ProcessBatch() {
   // reading rows that are being renumbered.
   chunked_ = !rowIdColumn_.empty();
   rowsInChunk_ = 0;
-  if (chunked_) dbBatch->StartTransaction();
+  if (chunked_) {
+    rowsPerCommit_ = dbBatch->PreferredCommitRows();
+    dbBatch->StartTransaction();
+  }
   try {
     ExecQuery(*qryMain, TVariant::ArrayOf(rowValues));
     ExecQuery(*qryOther, TVariant::ArrayOf(rowValues));
@@ -124,13 +127,25 @@ void TdmZenk07::ProcessBatch() {
     // Rows numbered so far keep their numbers.
     if (chunked_ && dbBatch->InTransaction()) {
       try {
-        dbBatch->Commit();
+        CommitChunk();
       } catch (...) {
       }
     }
     throw;
   }
-  if (chunked_) dbBatch->Commit();
+  if (chunked_) CommitChunk();
+}
+
+void TdmZenk07::CommitChunk() {
+  const int pending = rowsInChunk_;
+  rowsInChunk_ = 0;
+  try {
+    dbBatch->Commit();
+  } catch (...) {
+    CommitCount -= pending;
+    RollBackCount += pending;
+    throw;
+  }
 }
 
 int TdmZenk07::RunPass(TQuery& query, int firstNumber) {
@@ -144,11 +159,12 @@ int TdmZenk07::RunPass(TQuery& query, int firstNumber) {
     StatusForm->StepProgress();
     ++number;
     TakeRow(number);
+    const int committedBefore = CommitCount;
     DoOneBatch();
-    if (chunked_ && ++rowsInChunk_ >= RowsPerCommit) {
-      dbBatch->Commit();
+    if (chunked_ && CommitCount != committedBefore) ++rowsInChunk_;
+    if (chunked_ && rowsInChunk_ >= rowsPerCommit_) {
+      CommitChunk();
       dbBatch->StartTransaction();
-      rowsInChunk_ = 0;
     }
     query.Next();
   }

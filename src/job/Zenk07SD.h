@@ -39,13 +39,14 @@ class TdmZenk07 : public TdmBatch {
   void TakeRow(int number);
   std::string LogLine() const;
 
-  // Rows between two commits. Rows come in the order of the passes, not of the file,
-  // so a smaller group would write the same pages again and again.
-  static constexpr int RowsPerCommit = 250000;
   std::string rowIdColumn_;  // empty: rows are matched by their seven values alone
   bool statementsBuilt_ = false;
   bool chunked_ = false;     // updates grouped into transactions
-  int rowsInChunk_ = 0;
+  int rowsPerCommit_ = 1000;  // the connection's preference
+  int rowsInChunk_ = 0;        // updates since the last commit
+  // Commits the group of updates; when the commit fails, the group's rows were not
+  // kept, so they count as rolled back, not committed.
+  void CommitChunk();
   TField* rowFields_[7] = {};     // TS001, TS002, TS003, TS004, TS005, TS007, TS008
   TField* rowIdField_ = nullptr;
 };

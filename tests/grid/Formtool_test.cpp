@@ -11,6 +11,7 @@
 
 #include "vcl/FormStream.h"
 #include "vcl/Graphics.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -28,8 +29,12 @@ struct TTempFolder {
   }
 };
 
-std::string Tool() { return std::string(std::getenv("BALTROVE_BIN_DIR")) + "/formtool"; }
-std::string Sample() { return std::string(std::getenv("BALTROVE_SOURCE_DIR")) + "/tests/grid/data/Orders.txt"; }
+// Tests and tools are built into one folder; the sources are where CMake found them.
+std::string Tool() {
+  const char* bin = std::getenv("BALTROVE_BIN_DIR");
+  return (bin ? std::string(bin) + "/" : ExecutableFolder()) + "formtool";
+}
+std::string Sample() { return std::string(BALTROVE_SOURCE_PATH) + "/tests/grid/data/Orders.txt"; }
 
 // Runs the command; its standard output, and its exit status in status.
 std::string RunCommand(const std::string& command, int& status) {

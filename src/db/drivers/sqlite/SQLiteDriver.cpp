@@ -901,6 +901,9 @@ class TSQLiteConnection : public TDriverConnection {
     if (!sqlite3_get_autocommit(shared_->Db())) ::Execute(shared_->Db(), "ROLLBACK");
   }
   std::string RowIdColumn() const override { return "rowid"; }
+  // Rows arrive in the order a job needs, not the file's: small groups would write the
+  // same pages again and again.
+  int PreferredCommitRows() const override { return 250000; }
 
  private:
   std::shared_ptr<TSQLiteShared> shared_;
