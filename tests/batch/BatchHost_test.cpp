@@ -1,6 +1,7 @@
 // batchhost end to end: a real process loading the recording test module.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -16,7 +17,8 @@ namespace {
 
 struct THostRun {
   int Status = -1;
-  std::string Output;
+  std::string Output;  // standard output
+  std::string Errors;  // standard error
 };
 
 std::string BinDir() {
@@ -26,8 +28,11 @@ std::string BinDir() {
 }
 
 THostRun RunHost(const std::string& arguments) {
+  char errors[] = "/tmp/batchhost-errors-XXXXXX";
+  const int errorsFd = mkstemp(errors);
+  if (errorsFd >= 0) close(errorsFd);
   const std::string command = BinDir() + "batchhost --module " + BinDir() + "TESTJOBS.so --progress none " +
-                              arguments + " 2>&1";
+                              arguments + " 2>" + errors;
   THostRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -36,6 +41,8 @@ THostRun RunHost(const std::string& arguments) {
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Output.append(buffer.data(), n);
   const int status = pclose(pipe);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Errors = TBatchCompany::ReadFile(errors);
+  std::remove(errors);
   return run;
 }
 
@@ -95,9 +102,9 @@ TEST_F(BatchHostRun, FailedStartUpExitsWithOneAndSaysWhy) {
   std::remove((company.DataFolder() + "CO1.db").c_str());
   const THostRun run = RunHost(R"(--queue Q4 --company C1 --user U1 --database CO1 --job-params '["","single","Y",""]')");
   EXPECT_EQ(run.Status, 1);
-  EXPECT_NE(run.Output.find("batchhost: the job raised:"), std::string::npos) << run.Output;
-  EXPECT_NE(run.Output.find("CO1.db"), std::string::npos) << run.Output;
-  EXPECT_NE(run.Output.find("ResultCode: \n"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Errors.find("batchhost: the job raised:"), std::string::npos) << run.Errors;
+  EXPECT_NE(run.Errors.find("CO1.db"), std::string::npos) << run.Errors;
+  EXPECT_EQ(run.Output, "ResultCode: \nResultMessage: \n");
 }
 
 TEST(BatchHostUsage, BadArgumentsAreUsageErrorsAndRunNothing) {
@@ -105,8 +112,9 @@ TEST(BatchHostUsage, BadArgumentsAreUsageErrorsAndRunNothing) {
                          "--progress sideways --params '[\"\",\"\",\"\",[],\"\",\"\"]'"};
   for (const char* arguments : cases) {
     const THostRun run = RunHost(arguments);
-    EXPECT_EQ(run.Status, 2) << arguments << "\n" << run.Output;
+    EXPECT_EQ(run.Status, 2) << arguments << "\n" << run.Errors;
     EXPECT_EQ(run.Output.find("ResultCode"), std::string::npos) << arguments;
+    EXPECT_FALSE(run.Errors.empty()) << arguments;
   }
 }
 

@@ -84,6 +84,10 @@ int RunModule(const std::string& moduleFile, const TVariant& params) {
 
 }  // namespace
 
+// Under the leak checker: the font library that the progress window loads keeps its
+// caches until the process ends; they are not the job's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   TOptions options;
   CLI::App app{"Runs a batch module: loads it, hands it the parameter array, prints its result."};
