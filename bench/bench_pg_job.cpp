@@ -172,7 +172,18 @@ int main(int argc, char** argv) {
   int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   if (rounds <= 0) rounds = 3;
   try {
-    TPgCompany company(*server);
+    // Alias keys to try (COMMIT ROWS, BATCH ROWS), one per line.
+    TPgCompanyOptions options;
+    if (const char* lines = std::getenv("BALTROVE_BENCH_ALIAS_LINES")) {
+      std::string text = lines;
+      for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) options.ExtraAliasLines.push_back(text.substr(start, end - start));
+        start = end + 1;
+      }
+    }
+    TPgCompany company(*server, options);
     TPgAdmin& admin = company.Admin();
     std::vector<TTimes> setBased, job;
     bool same = true;

@@ -60,6 +60,11 @@ EDBEngineError::EDBEngineError(std::vector<TDBError> errors)
 EDBEngineError::EDBEngineError(uint16_t code, const std::string& message)
     : EDatabaseError(message), Errors{{code, message}} {}
 
+bool EDBEngineError::ConnectionLost() const noexcept {
+  return std::any_of(Errors.begin(), Errors.end(),
+                     [](const TDBError& error) { return error.ErrorCode == DBIERR::ConnectionLost; });
+}
+
 // ---------------------------------------------------------------------------------
 // Session and alias file
 
@@ -216,12 +221,20 @@ std::string TDatabase::RowIdColumn() const {
   return connection_->RowIdColumn();
 }
 
-int TDatabase::PreferredCommitRows() const {
+int TDatabase::PreferredRows(const char* aliasKey, int (TDriverConnection::*preference)() const) const {
   TStringList buffer;
-  const int configured = StrToIntDef(Trim(CurrentAliasParams(buffer).Values("COMMIT ROWS")), 0);
+  const int configured = StrToIntDef(Trim(CurrentAliasParams(buffer).Values(aliasKey)), 0);
   if (configured > 0) return configured;
   if (!connection_) throw EDatabaseError(fmt::format("Database '{}' is not connected", DatabaseName));
-  return connection_->PreferredCommitRows();
+  return ((*connection_).*preference)();
+}
+
+int TDatabase::PreferredBatchRows() const {
+  return PreferredRows("BATCH ROWS", &TDriverConnection::PreferredBatchRows);
+}
+
+int TDatabase::PreferredCommitRows() const {
+  return PreferredRows("COMMIT ROWS", &TDriverConnection::PreferredCommitRows);
 }
 
 std::string TDatabase::Dialect() const {

@@ -44,6 +44,8 @@ class EDBEngineError : public EDatabaseError {
   EDBEngineError(uint16_t code, const std::string& message);
   const char* ClassName() const noexcept override { return "EDBEngineError"; }
   int ErrorCount() const noexcept { return static_cast<int>(Errors.size()); }
+  // The connection is gone: nothing more can run on it.
+  bool ConnectionLost() const noexcept;
   std::vector<TDBError> Errors;
 };
 
@@ -90,6 +92,9 @@ class TDatabase : public TComponent {
   std::string RowIdColumn() const;
   // The alias's COMMIT ROWS, else the driver's preference (see TDriverConnection).
   int PreferredCommitRows() const;
+  // The alias's BATCH ROWS, else the driver's preference: how many rows a job should
+  // change with one statement (see TDriverConnection).
+  int PreferredBatchRows() const;
   // "MSSQL" or "ORACLE", from the alias.
   std::string Dialect() const;
 
@@ -104,6 +109,8 @@ class TDatabase : public TComponent {
   void RemoveClient(TQuery* query) noexcept;
   void ReleaseClients() noexcept;
   const TStringList& CurrentAliasParams(TStringList& buffer) const;
+  // The alias's value of the key when it is a positive number, else the driver's.
+  int PreferredRows(const char* aliasKey, int (TDriverConnection::*preference)() const) const;
 
   std::unique_ptr<TDriverConnection> connection_;
   std::vector<TQuery*> dataSets_;

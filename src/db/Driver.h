@@ -64,6 +64,10 @@ class TDriverConnection {
   // writes whole pages at each commit wants many, a server that keeps its own log few,
   // so that a lost connection loses little.
   virtual int PreferredCommitRows() const { return 1000; }
+  // How many rows a writer should change with one statement: a server answers each
+  // statement with a round trip, so many rows in one pay off; an engine in the
+  // process gains nothing.
+  virtual int PreferredBatchRows() const { return 1; }
 };
 
 // Opens a connection with the driver the alias names (DRIVER=SQLITE, the default, or

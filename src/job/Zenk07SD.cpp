@@ -1,5 +1,7 @@
 #include "job/Zenk07SD.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "batch/TextUtils.h"
@@ -12,13 +14,30 @@ constexpr int NewTS005 = 0;
 constexpr int RowIdSlot = 8;
 constexpr const char* CopiedColumns[] = {"TS001", "TS002", "TS003", "TS004", "TS005", "TS007", "TS008"};
 constexpr const char* RowIdAlias = "ZVROWID";
+// Rows of one batch statement: SQL Server takes at most 2100 parameters in one
+// statement, and MSSQL's statement has seventeen per row; ORACLE's five.
+constexpr int MaxRowsPerStatement[] = {120, 1000};
+// Joins a row's seven values into the key its ORACLE batch statement compares.
+constexpr char KeySeparator = '\1';
+
+// What the engine said, without the statement it quotes: a batch statement is long.
+std::string Reason(const EDBEngineError& error) {
+  std::string reason;
+  for (const TDBError& record : error.Errors) {
+    if (record.Message.rfind("Statement: ", 0) == 0) continue;
+    reason += (reason.empty() ? "" : "; ") + record.Message;
+  }
+  return reason;
+}
 
 }  // namespace
 
 TdmZenk07::TdmZenk07(TComponent* owner) : TdmBatch(owner) {
   SetName("dmZenk07");
   dbBatch->DatabaseName = "dbnZenk07";
-  for (TQuery* query : {qryMain, qryOther, qryTemp, qryMsg}) query->DatabaseName = "dbnZenk07";
+  qryBatch_ = new TQuery(this);
+  qryBatch_->SetName("qryBatch");
+  for (TQuery* query : {qryMain, qryOther, qryTemp, qryMsg, qryBatch_}) query->DatabaseName = "dbnZenk07";
 }
 
 void TdmZenk07::InitBatch() {
@@ -74,6 +93,81 @@ std::string TdmZenk07::UpdateStatement() const {
   return sql;
 }
 
+// One statement for many rows, each named by its row identifier and guarded by its
+// values as the one-row update is:
+//   Update $$PALTS SET TS005=CASE rid WHEN :R1 THEN :N1 ... END
+//   Where rid IN (:R1, ...) and <guard>
+// A server runs it in one round trip instead of one per row. The guard compares the
+// seven columns with the values the row was read with; a CASE per guard picks the
+// row's own values. On ORACLE the seven columns are joined into one key, compared
+// once: the server goes through each CASE for every row, so one CASE costs a
+// seventh of seven (values holding the separator never come here).
+std::string TdmZenk07::BatchUpdateStatement(int rows) const {
+  const std::string& rid = rowIdColumn_;
+  auto byRow = [&](const std::string& tag) {
+    std::string text = "CASE " + rid;
+    for (int r = 1; r <= rows; ++r) text += " WHEN :R" + std::to_string(r) + " THEN :" + tag + std::to_string(r);
+    return text + " END";
+  };
+  std::string ids;
+  for (int r = 1; r <= rows; ++r) ids += (r > 1 ? ",:R" : ":R") + std::to_string(r);
+  std::string sql = " Update $$PALTS SET TS005=" + byRow("N") + " Where " + rid + " IN (" + ids + ")";
+  if (DBKind == 0) {
+    for (const char* column : CopiedColumns) sql += " and " + std::string(column) + "=" + byRow(std::string(column) + "_");
+  } else {
+    std::string key;
+    for (const char* column : CopiedColumns) {
+      key += (key.empty() ? "NVL(" : "||CHR(1)||NVL(") + std::string(column) + ",CHR(3))";
+    }
+    sql += " and " + key + "=" + byRow("K");
+  }
+  return sql + " ";
+}
+
+// True when the row can go into a batch: its values hold no key separator.
+bool TdmZenk07::Batchable(const std::vector<TVariant>& row) const {
+  if (DBKind == 0) return true;
+  for (int c = 1; c <= 7; ++c) {
+    if (row[static_cast<size_t>(c)].AsString().find(KeySeparator) != std::string::npos) return false;
+  }
+  return true;
+}
+
+// The values of a batch in the order of its statement's parameters.
+TVariant TdmZenk07::BatchValues() const {
+  const size_t rows = static_cast<size_t>(batchStatementRows_);
+  std::vector<TVariant> values;
+  values.reserve(rows * 17);
+  // A short batch repeats its last row: the statement names it twice and changes it once.
+  auto row = [&](size_t r) -> const std::vector<TVariant>& {
+    return queuedRows_[std::min(r, queuedRows_.size() - 1)];
+  };
+  auto byRow = [&](auto valueOf) {
+    for (size_t r = 0; r < rows; ++r) {
+      values.push_back(row(r)[RowIdSlot]);
+      values.push_back(valueOf(row(r)));
+    }
+  };
+  byRow([](const std::vector<TVariant>& v) { return v[NewTS005]; });
+  for (size_t r = 0; r < rows; ++r) values.push_back(row(r)[RowIdSlot]);
+  if (DBKind == 0) {
+    for (size_t c = 1; c <= 7; ++c) byRow([c](const std::vector<TVariant>& v) { return v[c]; });
+  } else {
+    byRow([](const std::vector<TVariant>& v) {
+      // NVL(value, CHR(3)) of each column: rows read NULL as the empty text, which
+      // Oracle holds as NULL.
+      std::string key;
+      for (size_t c = 1; c <= 7; ++c) {
+        const std::string text = v[c].AsString();
+        if (c > 1) key += KeySeparator;
+        key += text.empty() ? std::string(1, '\3') : text;
+      }
+      return TVariant(key);
+    });
+  }
+  return TVariant::ArrayOf(values);
+}
+
 void TdmZenk07::PrepareBatch() {
   TdmBatch::PrepareBatch();
   RecordLoopMode = false;
@@ -86,6 +180,14 @@ void TdmZenk07::PrepareBatch() {
   SetQuerySQL(*qryMain, SelectStatement(false));
   SetQuerySQL(*qryOther, SelectStatement(true));
   SetQuerySQL(*qryTemp, UpdateStatement());
+  // Rows named by their row identifier go to a server in batches; an engine in the
+  // process (and rows matched by their values alone) one by one.
+  batchStatementRows_ = 1;
+  if (!rowIdColumn_.empty()) {
+    batchStatementRows_ = std::clamp(std::min(dbBatch->PreferredBatchRows(), dbBatch->PreferredCommitRows()), 1,
+                                     MaxRowsPerStatement[DBKind]);
+  }
+  if (batchStatementRows_ > 1) SetQuerySQL(*qryBatch_, BatchUpdateStatement(batchStatementRows_));
   rowValues.assign(rowIdColumn_.empty() ? 8 : 9, TVariant());
   statementsBuilt_ = true;
 }
@@ -106,6 +208,8 @@ void TdmZenk07::ProcessBatch() {
   // reading rows that are being renumbered.
   chunked_ = !rowIdColumn_.empty();
   rowsInChunk_ = 0;
+  queuedRows_.clear();
+  queuedLines_.clear();
   if (chunked_) {
     rowsPerCommit_ = dbBatch->PreferredCommitRows();
     dbBatch->StartTransaction();
@@ -124,7 +228,10 @@ void TdmZenk07::ProcessBatch() {
                            firstCount, secondStart));
     RunPass(*qryOther, secondStart);
   } catch (...) {
-    // Rows numbered so far keep their numbers.
+    // Rows numbered so far keep their numbers; rows still waiting in a batch were
+    // never sent.
+    queuedRows_.clear();
+    queuedLines_.clear();
     if (chunked_ && dbBatch->InTransaction()) {
       try {
         CommitChunk();
@@ -159,15 +266,14 @@ int TdmZenk07::RunPass(TQuery& query, int firstNumber) {
     StatusForm->StepProgress();
     ++number;
     TakeRow(number);
-    const int committedBefore = CommitCount;
     DoOneBatch();
-    if (chunked_ && CommitCount != committedBefore) ++rowsInChunk_;
     if (chunked_ && rowsInChunk_ >= rowsPerCommit_) {
       CommitChunk();
       dbBatch->StartTransaction();
     }
     query.Next();
   }
+  FlushRows();
   return number;
 }
 
@@ -183,8 +289,62 @@ std::string TdmZenk07::LogLine() const {
          " and TS003=\"" + rowValues[3].AsString() + "\"";
 }
 
+void TdmZenk07::QueueRow() {
+  if (!Batchable(rowValues)) {
+    // Alone, after the rows before it, so the log keeps the rows' order.
+    std::vector<TVariant> row = rowValues;
+    FlushRows();
+    rowValues = std::move(row);
+    UpdateOneRow();
+    return;
+  }
+  queuedRows_.push_back(rowValues);
+  queuedLines_.push_back(LogLine());
+  if (static_cast<int>(queuedRows_.size()) >= batchStatementRows_) FlushRows();
+}
+
+// Sends the waiting rows in one statement. When the server refuses it (one row breaks
+// a rule), nothing of it was kept, and each row runs alone, so that only that row
+// fails; the log says so. A lost connection raises: the run ends there.
+void TdmZenk07::FlushRows() {
+  if (queuedRows_.empty()) return;
+  std::string refusal;
+  try {
+    if (!ExecQuery(*qryBatch_, BatchValues())) refusal = "its values were not all given";
+  } catch (const EDBEngineError& error) {
+    if (error.ConnectionLost()) throw;
+    refusal = Reason(error);
+  } catch (const EDatabaseError& error) {
+    refusal = error.Message();
+  }
+  std::vector<std::vector<TVariant>> rows = std::move(queuedRows_);
+  std::vector<std::string> lines = std::move(queuedLines_);
+  queuedRows_.clear();
+  queuedLines_.clear();
+  if (refusal.empty()) {
+    for (const std::string& line : lines) WriteLog(line);
+    CommitCount += static_cast<int>(lines.size());
+    rowsInChunk_ += static_cast<int>(lines.size());
+    return;
+  }
+  WriteLog(fmt::format("The database refused a batch of {} rows ({}); they are updated one by one", rows.size(),
+                       refusal));
+  for (std::vector<TVariant>& row : rows) {
+    rowValues = std::move(row);
+    UpdateOneRow();
+  }
+}
+
 void TdmZenk07::DoOneBatch() {
   TdmBatch::DoOneBatch();
+  if (chunked_ && batchStatementRows_ > 1) {
+    QueueRow();
+  } else {
+    UpdateOneRow();
+  }
+}
+
+void TdmZenk07::UpdateOneRow() {
   bool ownTransaction = false;
   try {
     if (!statementsBuilt_) throw EDatabaseError("The update statement was not prepared");
@@ -199,6 +359,7 @@ void TdmZenk07::DoOneBatch() {
       ownTransaction = false;
     } else {
       ExecQuery(*qryTemp, TVariant::ArrayOf(rowValues));
+      ++rowsInChunk_;
     }
     WriteLog(LogLine());
     ++CommitCount;

@@ -44,6 +44,18 @@ class TdmZenk07 : public TdmBatch {
   bool chunked_ = false;     // updates grouped into transactions
   int rowsPerCommit_ = 1000;  // the connection's preference
   int rowsInChunk_ = 0;        // updates since the last commit
+  // Servers take the updates of this many rows in one statement (1: row by row); a
+  // row's log line is written once its update has run.
+  int batchStatementRows_ = 1;
+  TQuery* qryBatch_ = nullptr;
+  std::vector<std::vector<TVariant>> queuedRows_;
+  std::vector<std::string> queuedLines_;
+  std::string BatchUpdateStatement(int rows) const;
+  TVariant BatchValues() const;
+  bool Batchable(const std::vector<TVariant>& row) const;
+  void QueueRow();
+  void FlushRows();
+  void UpdateOneRow();
   // Commits the group of updates; when the commit fails, the group's rows were not
   // kept, so they count as rolled back, not committed.
   void CommitChunk();

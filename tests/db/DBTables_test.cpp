@@ -47,6 +47,27 @@ TEST(TDatabase, RowIdColumnOfTheAliasWins) {
   EXPECT_EQ(db->RowIdColumn(), "ROWID_");
 }
 
+// COMMIT ROWS and BATCH ROWS: the alias's positive number, else the engine's own
+// preference (the embedded engine commits seldom and takes rows one by one).
+TEST(TDatabase, RowsPerCommitAndPerStatementComeFromTheAliasElseTheEngine) {
+  struct TCase {
+    const char* Lines;
+    int CommitRows;
+    int BatchRows;
+  };
+  for (const TCase& c : {TCase{"", 250000, 1}, TCase{"COMMIT ROWS=500\nBATCH ROWS=50\n", 500, 50},
+                         TCase{"COMMIT ROWS= 7 \nBATCH ROWS=0\n", 7, 1}, TCase{"BATCH ROWS=many\n", 250000, 1},
+                         TCase{"BATCH ROWS=-5\n", 250000, 1}}) {
+    SCOPED_TRACE(c.Lines);
+    TSqliteCompany company;
+    company.WriteAliasFile(company.StandardAliases() + "\n[Tuned]\nPATH=" + company.DataFolder() + "\n" + c.Lines);
+    auto db = MakeDatabase("Tuned", "SYS");
+    db->Open();
+    EXPECT_EQ(db->PreferredCommitRows(), c.CommitRows);
+    EXPECT_EQ(db->PreferredBatchRows(), c.BatchRows);
+  }
+}
+
 TEST(TSession, ReportsEveryKeyOfTheAlias) {
   TSqliteCompany company;
   TStringList params;

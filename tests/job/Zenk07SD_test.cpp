@@ -27,11 +27,26 @@ std::map<std::string, std::string> Numbers(const TBatchCompany& company) {
   return numbers;
 }
 
-class Zenk07Test : public ::testing::TestWithParam<const char*> {
+// Each dialect, with rows updated one by one (the embedded default) and in batch
+// statements of three rows (as servers take them), so that batches end short too.
+struct TJobSetup {
+  const char* Dialect;
+  int BatchRows;
+};
+
+TBatchCompanyOptions OptionsFor(const TJobSetup& setup) {
+  TBatchCompanyOptions options = TBatchCompanyOptions::WithDialect(setup.Dialect);
+  if (setup.BatchRows > 1) options.ExtraAliasLines.push_back("BATCH ROWS=" + std::to_string(setup.BatchRows));
+  return options;
+}
+
+class Zenk07Test : public ::testing::TestWithParam<TJobSetup> {
  protected:
-  Zenk07Test() : company(TBatchCompanyOptions::WithDialect(GetParam())) {}
-  bool Oracle() const { return std::string(GetParam()) == "ORACLE"; }
+  Zenk07Test() : company(OptionsFor(GetParam())) {}
+  bool Oracle() const { return std::string(GetParam().Dialect) == "ORACLE"; }
   void Run(const TVariant& jobParams) { job.RunBatch(RunParams(jobParams)); }
+  std::string Log() const { return TBatchCompany::ReadFile(company.LogFolder() + "Q7_1.htm"); }
+  static bool Refused(const std::string& log) { return log.find("refused a batch") != std::string::npos; }
   TBatchCompany company;
   TdmZenk07 job{nullptr};
 };
@@ -54,6 +69,35 @@ TEST_P(Zenk07Test, NumbersBothPassesInTheirOrder) {
   EXPECT_EQ(job.CommitCount, 7);
   EXPECT_EQ(job.RollBackCount, 0);
   EXPECT_EQ(job.ResultMessage, "Commits: 7 Records, RollBacks: 0 Records; ");
+  EXPECT_FALSE(Refused(Log())) << Log();
+}
+
+// A row the database refuses is the only one left with its old number, whether it
+// came alone or in a batch with the rows around it.
+TEST_P(Zenk07Test, RefusedRowIsTheOnlyOneLeftOld) {
+  company.Exec("CO1",
+               "CREATE TRIGGER refuse BEFORE UPDATE ON PALTS WHEN NEW.TS005 = 'P000002' "
+               "BEGIN SELECT RAISE(ABORT, 'number refused'); END");
+  for (const char* key : {"D1", "D2", "D3", "D4"}) company.AddPalts({"W", "Y", "1", key, "old", "X", "10", "1", "A"});
+  Run(JobParams("W", "Y", "1", "P"));
+  const std::map<std::string, std::string> expected = {
+      {"1", "P000001"}, {"2", "old"}, {"3", "P000003"}, {"4", "P000004"}};
+  EXPECT_EQ(Numbers(company), expected);
+  EXPECT_EQ(job.CommitCount, 3);
+  EXPECT_EQ(job.RollBackCount, 1);
+  const std::string log = Log();
+  EXPECT_EQ(Refused(log), GetParam().BatchRows > 1) << log;
+  if (GetParam().BatchRows > 1) {
+    EXPECT_NE(log.find("The database refused a batch of 3 rows (") , std::string::npos) << log;
+    EXPECT_NE(log.find("number refused"), std::string::npos) << log;
+  }
+  // Each row numbered has its line, in the rows' order.
+  const size_t first = log.find("TS005=\"P000001\""), third = log.find("TS005=\"P000003\""),
+               fourth = log.find("TS005=\"P000004\"");
+  EXPECT_LT(first, third);
+  EXPECT_LT(third, fourth);
+  EXPECT_NE(fourth, std::string::npos);
+  EXPECT_EQ(log.find("TS005=\"P000002\""), std::string::npos);
 }
 
 TEST_P(Zenk07Test, RowsWithUnknownPassConditionKeepTheirNumber) {
@@ -86,6 +130,7 @@ TEST_P(Zenk07Test, DuplicateAndCollidingRowsEachGetTheirOwnNumber) {
   const std::map<std::string, std::string> expected = {{"1", "000001"}, {"2", "000002"}, {"3", "000003"}};
   EXPECT_EQ(Numbers(company), expected);
   EXPECT_EQ(job.CommitCount, 3);
+  EXPECT_FALSE(Refused(Log())) << Log();
 }
 
 TEST_P(Zenk07Test, QuoteInsideAFilterValueSelectsExactlyItsRows) {
@@ -112,7 +157,13 @@ TEST_P(Zenk07Test, EmptySelectionEndsNormally) {
   EXPECT_EQ(job.ResultMessage, "Commits: 0 Records, RollBacks: 0 Records; ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, Zenk07Test, ::testing::Values("MSSQL", "ORACLE"));
+INSTANTIATE_TEST_SUITE_P(Setups, Zenk07Test,
+                         ::testing::Values(TJobSetup{"MSSQL", 1}, TJobSetup{"ORACLE", 1}, TJobSetup{"MSSQL", 3},
+                                           TJobSetup{"ORACLE", 3}),
+                         [](const ::testing::TestParamInfo<TJobSetup>& info) {
+                           return std::string(info.param.Dialect) +
+                                  (info.param.BatchRows > 1 ? "_Batches" : "_RowByRow");
+                         });
 
 TEST(Zenk07, DatabaseKindTwoIsRefusedWithoutTouchingRows) {
   TBatchCompany company(TBatchCompanyOptions::WithDialect("MSSQL", "DB2"));

@@ -38,6 +38,12 @@ class Zenk07PgTest : public ::testing::Test {
   void TearDown() override { job.reset(); }
 
   void Run(const TVariant& jobParams) { job->RunBatch(RunParams(jobParams)); }
+  std::string Log() const {
+    for (const auto& [name, content] : company->Files()) {
+      if (name.ends_with("Q7_1.htm")) return content;
+    }
+    return "";
+  }
 
   // What the run raised, or nothing.
   std::optional<std::string> RunFailure(const TVariant& jobParams) {
@@ -196,6 +202,10 @@ TEST_F(Zenk07PgTest, RefusedRowIsCountedAndTheRestOfItsTransactionIsKept) {
   EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "P000001"}, {2, "o2"}, {3, "P000003"}}));
   EXPECT_EQ(job->CommitCount, 2);
   EXPECT_EQ(job->RollBackCount, 1);
+  // The three rows went to the server in one statement, which the rule refused whole.
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "The database refused a batch of 3 rows (")) << log;
+  EXPECT_TRUE(Contains(log, "refuse_second")) << log;
 }
 
 // Thousands of rows: both selects are read past their first fetch of a thousand rows
@@ -214,6 +224,21 @@ TEST_F(Zenk07PgTest, ThousandsOfRowsAreEachNumberedOnce) {
             "3700");
   EXPECT_EQ(job->CommitCount, 3700);
   EXPECT_EQ(job->RollBackCount, 0);
+  EXPECT_FALSE(Contains(Log(), "refused a batch"));
+}
+
+// Rows whose values hold the character that joins a row's values into the key of a
+// batch statement are updated alone, in their place among the others.
+TEST_F(Zenk07PgTest, ValuesHoldingTheKeySeparatorAreUpdatedAlone) {
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D2", "o\x01" "2", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D3", "o3", "X", "10", "1", "A", "1", ""});
+  Run(JobParams("W", "Y", "1", "P"));
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "P000001"}, {2, "P000002"}, {3, "P000003"}}));
+  EXPECT_EQ(job->CommitCount, 3);
+  const std::string log = Log();
+  EXPECT_LT(log.find("P000001"), log.find("P000002"));
+  EXPECT_LT(log.find("P000002"), log.find("P000003"));
 }
 
 // Without its job parameters the run goes to the framework's record loop, which finds

@@ -20,6 +20,10 @@ constexpr SQLSMALLINT MaxDiagRecords = 8;
 // Longer texts go as long texts: SQL Server refuses a VARCHAR parameter above 8000
 // bytes, Oracle above 4000.
 constexpr size_t LongTextBytes = 4000;
+// Rows per statement: each statement costs a round trip and a run of the executor, and
+// a statement naming many rows costs the server a little more per row; about two
+// hundred balance the two (measured against PostgreSQL).
+constexpr int ServerBatchRows = 200;
 
 // ---------------------------------------------------------------------------------
 // Handles
@@ -737,6 +741,7 @@ class TODBCConnection : public TDriverConnection {
   void Commit() override { link_->EndTransaction(SQL_COMMIT); }
   void Rollback() override { link_->EndTransaction(SQL_ROLLBACK); }
   std::string RowIdColumn() const override { return link_->RowIdColumn; }
+  int PreferredBatchRows() const override { return ServerBatchRows; }
 
  private:
   std::shared_ptr<TODBCLink> link_;
