@@ -95,7 +95,7 @@ std::string TdmZenk07::UpdateStatement() const {
 
 // One statement for many rows, each named by its row identifier and guarded by its
 // values as the one-row update is:
-//   Update $$PALTS SET TS005=CASE rid WHEN :R1 THEN :N1 ... END
+//   Update $$PALTS SET TS005=CASE WHEN rid=:R1 THEN :N1 ... END
 //   Where rid IN (:R1, ...) and <guard>
 // A server runs it in one round trip instead of one per row. The guard compares the
 // seven columns with the values the row was read with; a CASE per guard picks the
@@ -104,9 +104,13 @@ std::string TdmZenk07::UpdateStatement() const {
 // seventh of seven (values holding the separator never come here).
 std::string TdmZenk07::BatchUpdateStatement(int rows) const {
   const std::string& rid = rowIdColumn_;
+  // A searched CASE: Oracle compares a ROWID with a text in a condition, not in a
+  // simple CASE.
   auto byRow = [&](const std::string& tag) {
-    std::string text = "CASE " + rid;
-    for (int r = 1; r <= rows; ++r) text += " WHEN :R" + std::to_string(r) + " THEN :" + tag + std::to_string(r);
+    std::string text = "CASE";
+    for (int r = 1; r <= rows; ++r) {
+      text += " WHEN " + rid + "=:R" + std::to_string(r) + " THEN :" + tag + std::to_string(r);
+    }
     return text + " END";
   };
   std::string ids;
