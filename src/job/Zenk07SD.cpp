@@ -98,10 +98,10 @@ std::string TdmZenk07::UpdateStatement() const {
 //   Update $$PALTS SET TS005=CASE WHEN rid=:R1 THEN :N1 ... END
 //   Where rid IN (:R1, ...) and <guard>
 // A server runs it in one round trip instead of one per row. The guard compares the
-// seven columns with the values the row was read with; a CASE per guard picks the
-// row's own values. On ORACLE the seven columns are joined into one key, compared
-// once: the server goes through each CASE for every row, so one CASE costs a
-// seventh of seven (values holding the separator never come here).
+// seven columns with the values the row was read with, a CASE picking the row's own.
+// The server goes through every CASE for each row, so on ORACLE the seven columns are
+// joined into one key and compared with one CASE instead of seven (rows whose values
+// hold the separator are updated alone).
 std::string TdmZenk07::BatchUpdateStatement(int rows) const {
   const std::string& rid = rowIdColumn_;
   // A searched CASE: Oracle compares a ROWID with a text in a condition, not in a
