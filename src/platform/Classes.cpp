@@ -157,6 +157,14 @@ TComponent::~TComponent() {
   if (owner_) owner_->RemoveComponent(this);
 }
 
+TComponent* TComponent::Components(int index) const {
+  if (index < 0 || index >= ComponentCount()) {
+    throw EListError(fmt::format("List index out of bounds ({}); the component '{}' owns {}", index, name_,
+                                 ComponentCount()));
+  }
+  return components_[static_cast<size_t>(index)];
+}
+
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (TComponent* component : components_) {

@@ -108,7 +108,7 @@ class TComponent : public TPersistent {
   const std::string& Name() const noexcept { return name_; }
   virtual void SetName(const std::string& name) { name_ = name; }
   int ComponentCount() const noexcept { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const { return components_.at(index); }
+  TComponent* Components(int index) const;  // EListError when out of range
   TComponent* FindComponent(std::string_view name) const;  // without regard to case
   TComponentState ComponentState() const noexcept { return state_; }
   bool Destroying() const noexcept { return (state_ & csDestroying) != 0; }

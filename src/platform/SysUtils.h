@@ -29,6 +29,7 @@ BALTROVE_EXCEPTION(EVariantTypeCastError, EVariantError);
 BALTROVE_EXCEPTION(EVariantOverflowError, EVariantError);
 BALTROVE_EXCEPTION(EVariantInvalidOpError, EVariantError);
 BALTROVE_EXCEPTION(ERegistryException, Exception);
+BALTROVE_EXCEPTION(EListError, Exception);
 BALTROVE_EXCEPTION(EStringListError, Exception);
 BALTROVE_EXCEPTION(EOleError, Exception);
 BALTROVE_EXCEPTION(EOleSysError, EOleError);

@@ -192,7 +192,8 @@ TEST(Component, FreeingAComponentRemovesItFromItsOwner) {
   EXPECT_EQ(owner.FindComponent("A"), nullptr);
   EXPECT_EQ(owner.FindComponent("B"), owner.Components(0));
   EXPECT_EQ(owner.FindComponent(""), nullptr);
-  EXPECT_THROW(owner.Components(3), std::out_of_range);
+  EXPECT_THROW(owner.Components(3), EListError);
+  EXPECT_THROW(owner.Components(-1), EListError);
 }
 
 namespace {
