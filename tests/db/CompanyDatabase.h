@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "db/DBTables.h"
+#include "fixtures/EngineError.h"
 #include "fixtures/SqliteCompany.h"
 
 inline std::unique_ptr<TDatabase> MakeDatabase(const std::string& alias, const std::string& databaseName,
@@ -27,17 +28,3 @@ inline std::unique_ptr<TQuery> MakeQuery(const std::string& sql) {
   return query;
 }
 
-// The EDBEngineError a call raises; fails the test when it raises nothing or another kind.
-template <typename F>
-EDBEngineError EngineErrorOf(F&& call) {
-  try {
-    call();
-  } catch (const EDBEngineError& e) {
-    return e;
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "raised another kind: " << e.what();
-    return EDBEngineError(0, "");
-  }
-  ADD_FAILURE() << "raised nothing";
-  return EDBEngineError(0, "");
-}

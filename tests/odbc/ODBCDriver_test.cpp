@@ -7,6 +7,7 @@
 
 #include "PgCompany.h"
 #include "db/DBTables.h"
+#include "fixtures/EngineError.h"
 #include "platform/CodePage.h"
 #include "platform/DateUtils.h"
 
@@ -19,21 +20,6 @@ std::unique_ptr<TQuery> MakeQuery(const std::string& sql) {
   query->DatabaseName = DatabaseName;
   query->SQL.Add(sql);
   return query;
-}
-
-// The EDBEngineError a call raises; fails the test when it raises nothing or another kind.
-template <typename F>
-EDBEngineError EngineErrorOf(F&& call) {
-  try {
-    call();
-  } catch (const EDBEngineError& e) {
-    return e;
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "raised another kind: " << e.what();
-    return EDBEngineError(0, "");
-  }
-  ADD_FAILURE() << "raised nothing";
-  return EDBEngineError(0, "");
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
