@@ -223,8 +223,16 @@ std::string TDatabase::RowIdColumn() const {
 
 int TDatabase::PreferredRows(const char* aliasKey, int (TDriverConnection::*preference)() const) const {
   TStringList buffer;
-  const int configured = StrToIntDef(Trim(CurrentAliasParams(buffer).Values(aliasKey)), 0);
-  if (configured > 0) return configured;
+  const std::string text = Trim(CurrentAliasParams(buffer).Values(aliasKey));
+  if (!text.empty()) {
+    int configured = 0;
+    // A mistyped value must not quietly fall back to the default.
+    if (!TryStrToInt(text, configured) || configured <= 0) {
+      throw EDatabaseError(
+          fmt::format("{} of alias '{}' must be a whole number above 0, not '{}'", aliasKey, AliasName, text));
+    }
+    return configured;
+  }
   if (!connection_) throw EDatabaseError(fmt::format("Database '{}' is not connected", DatabaseName));
   return ((*connection_).*preference)();
 }

@@ -109,7 +109,8 @@ class TDatabase : public TComponent {
   void RemoveClient(TQuery* query) noexcept;
   void ReleaseClients() noexcept;
   const TStringList& CurrentAliasParams(TStringList& buffer) const;
-  // The alias's value of the key when it is a positive number, else the driver's.
+  // The alias's value of the key, else the driver's; EDatabaseError when the alias's
+  // value is no whole number above 0.
   int PreferredRows(const char* aliasKey, int (TDriverConnection::*preference)() const) const;
 
   std::unique_ptr<TDriverConnection> connection_;

@@ -47,24 +47,36 @@ TEST(TDatabase, RowIdColumnOfTheAliasWins) {
   EXPECT_EQ(db->RowIdColumn(), "ROWID_");
 }
 
-// COMMIT ROWS and BATCH ROWS: the alias's positive number, else the engine's own
-// preference (the embedded engine commits seldom and takes rows one by one).
+// COMMIT ROWS and BATCH ROWS: the alias's number, else the engine's own preference (the
+// embedded engine commits seldom and takes rows one by one); a value that is no whole
+// number above 0 is refused by name rather than taken as the default.
 TEST(TDatabase, RowsPerCommitAndPerStatementComeFromTheAliasElseTheEngine) {
+  // The number, or the message of the refusal.
+  auto outcome = [](auto call) -> std::string {
+    try {
+      return std::to_string(call());
+    } catch (const EDatabaseError& e) {
+      return e.Message();
+    }
+  };
+  const std::string refused = " of alias 'Tuned' must be a whole number above 0, not ";
   struct TCase {
     const char* Lines;
-    int CommitRows;
-    int BatchRows;
+    std::string CommitRows;
+    std::string BatchRows;
   };
-  for (const TCase& c : {TCase{"", 250000, 1}, TCase{"COMMIT ROWS=500\nBATCH ROWS=50\n", 500, 50},
-                         TCase{"COMMIT ROWS= 7 \nBATCH ROWS=0\n", 7, 1}, TCase{"BATCH ROWS=many\n", 250000, 1},
-                         TCase{"BATCH ROWS=-5\n", 250000, 1}}) {
+  for (const TCase& c : {TCase{"", "250000", "1"}, TCase{"COMMIT ROWS=500\nBATCH ROWS=50\n", "500", "50"},
+                         TCase{"COMMIT ROWS= 7 \nBATCH ROWS=\n", "7", "1"},
+                         TCase{"BATCH ROWS=many\n", "250000", "BATCH ROWS" + refused + "'many'"},
+                         TCase{"BATCH ROWS=0\nCOMMIT ROWS=-5\n", "COMMIT ROWS" + refused + "'-5'",
+                               "BATCH ROWS" + refused + "'0'"}}) {
     SCOPED_TRACE(c.Lines);
     TSqliteCompany company;
     company.WriteAliasFile(company.StandardAliases() + "\n[Tuned]\nPATH=" + company.DataFolder() + "\n" + c.Lines);
     auto db = MakeDatabase("Tuned", "SYS");
     db->Open();
-    EXPECT_EQ(db->PreferredCommitRows(), c.CommitRows);
-    EXPECT_EQ(db->PreferredBatchRows(), c.BatchRows);
+    EXPECT_EQ(outcome([&] { return db->PreferredCommitRows(); }), c.CommitRows);
+    EXPECT_EQ(outcome([&] { return db->PreferredBatchRows(); }), c.BatchRows);
   }
 }
 

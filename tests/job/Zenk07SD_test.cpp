@@ -177,6 +177,21 @@ TEST(Zenk07, DatabaseKindTwoIsRefusedWithoutTouchingRows) {
   EXPECT_EQ(Numbers(company).at("1"), "o1");
 }
 
+TEST(Zenk07, MistypedBatchRowsStopsTheRunBeforeAnyRow) {
+  TBatchCompanyOptions options;
+  options.ExtraAliasLines.push_back("BATCH ROWS=2OO");
+  TBatchCompany company(options);
+  company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  TdmZenk07 job(nullptr);
+  try {
+    job.RunBatch(RunParams(JobParams("W", "Y", "1", "P")));
+    ADD_FAILURE() << "the run went on";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "BATCH ROWS of alias 'Company' must be a whole number above 0, not '2OO'");
+  }
+  EXPECT_EQ(Numbers(company).at("1"), "o1");
+}
+
 TEST(Zenk07, UnregisteredCounterStopsTheRunWithItsMessage) {
   TBatchCompanyOptions options;
   options.RegisterBackends = false;
