@@ -1,6 +1,8 @@
 #include "job/Zenk07SD.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -169,7 +171,7 @@ TVariant TdmZenk07::BatchValues() const {
       return TVariant(key);
     });
   }
-  return TVariant::ArrayOf(values);
+  return TVariant::ArrayOf(std::move(values));
 }
 
 void TdmZenk07::PrepareBatch() {
@@ -302,8 +304,9 @@ void TdmZenk07::QueueRow() {
     UpdateOneRow();
     return;
   }
-  queuedRows_.push_back(rowValues);
   queuedLines_.push_back(LogLine());
+  // Moved, not copied: the next row fills every slot again.
+  queuedRows_.emplace_back(std::make_move_iterator(rowValues.begin()), std::make_move_iterator(rowValues.end()));
   if (static_cast<int>(queuedRows_.size()) >= batchStatementRows_) FlushRows();
 }
 
