@@ -15,16 +15,6 @@ constexpr const char* BaltroveKey = "Software\\ZVK\\Baltrove";
 constexpr const char* NoRegistryKey = "E;000015";
 constexpr const char* NoServer = "E;000016";
 
-// Where a reader finds its profile. KeyOpened is false when the registry key is missing.
-struct TProfileLocation {
-  bool KeyOpened = false;
-  std::string BasePath;
-  std::string ProfileType;
-  std::string UserName;
-  std::string ProfilePath;
-  std::string IniFileName;
-};
-
 bool IsSharedProfile(const std::string& profileType) {
   return profileType.empty() || profileType == "0";
 }
@@ -33,33 +23,6 @@ bool IsSharedProfile(const std::string& profileType) {
 std::string LoginName() {
   std::string name = GetUserName();
   return NameLeavesFolder(name) ? std::string() : name;
-}
-
-TProfileLocation LocateProfile(const char* pathValue, const char* fileName) {
-  TProfileLocation location;
-  TRegistry registry;
-  registry.RootKey = TRootKey::HKEY_LOCAL_MACHINE;
-  if (!registry.OpenKeyReadOnly(BaltroveKey)) return location;
-  location.KeyOpened = true;
-  location.BasePath = registry.ReadString(pathValue);
-  location.ProfileType = registry.ReadString("ProfileType");
-  registry.CloseKey();
-  if (location.BasePath.empty()) return location;
-
-  location.BasePath = IncludeTrailingPathDelimiter(location.BasePath);
-  location.ProfilePath = location.BasePath;
-  if (!IsSharedProfile(location.ProfileType)) {
-    location.UserName = LoginName();
-    location.ProfilePath =
-        location.BasePath + "Profile" + PathDelim + location.UserName + PathDelim;
-  }
-  location.IniFileName = location.ProfilePath + fileName;
-  if (!FileExists(location.IniFileName)) {
-    // No profile of the login's own: the shared one (which may be missing as well).
-    location.ProfilePath = location.BasePath;
-    location.IniFileName = location.BasePath + fileName;
-  }
-  return location;
 }
 
 bool IsYes(const std::string& value) {
@@ -156,21 +119,10 @@ uint8_t DataKindOf(const std::string& uiCodePage, const std::string& dbCodePage)
   return 0;
 }
 
-// ---- client profile --------------------------------------------------------------
+// ---- both profiles ---------------------------------------------------------------
 
-TBaltroveIniC::TBaltroveIniC() { ReadProfile(); }
-
-TBaltroveIniC::TBaltroveIniC(const TIniFile& profile, const std::string& clientPath) {
-  ResetFields();
-  ClientPath = clientPath.empty() ? clientPath : IncludeTrailingPathDelimiter(clientPath);
-  ProfilePath = ClientPath;
-  IniFileName = profile.FileName();
-  ReadValues(profile);
-}
-
-void TBaltroveIniC::ResetFields() {
+void TBaltroveProfile::ResetProfileFields() {
   ErrorCode.clear();
-  ClientPath.clear();
   ProfilePath.clear();
   ProfileType = "0";
   UserName = "Default";
@@ -183,19 +135,57 @@ void TBaltroveIniC::ResetFields() {
   IniFileName.clear();
 }
 
-bool TBaltroveIniC::ReadProfile() {
-  ResetFields();
-  TProfileLocation location = LocateProfile("ClientPath", "BaltroveC.ini");
-  if (!location.KeyOpened) {
+bool TBaltroveProfile::LocateProfile(const char* pathValue, const char* fileName, std::string& basePath) {
+  TRegistry registry;
+  registry.RootKey = TRootKey::HKEY_LOCAL_MACHINE;
+  if (!registry.OpenKeyReadOnly(BaltroveKey)) {
     ErrorCode = NoRegistryKey;
     return false;
   }
-  ClientPath = location.BasePath;
-  ProfileType = location.ProfileType;
-  if (ClientPath.empty()) return false;
-  if (!IsSharedProfile(ProfileType)) UserName = location.UserName;
-  ProfilePath = location.ProfilePath;
-  IniFileName = location.IniFileName;
+  basePath = registry.ReadString(pathValue);
+  ProfileType = registry.ReadString("ProfileType");
+  registry.CloseKey();
+  if (basePath.empty()) return false;
+
+  basePath = IncludeTrailingPathDelimiter(basePath);
+  ProfilePath = basePath;
+  if (!IsSharedProfile(ProfileType)) {
+    UserName = LoginName();
+    ProfilePath = basePath + "Profile" + PathDelim + UserName + PathDelim;
+  }
+  IniFileName = ProfilePath + fileName;
+  if (!FileExists(IniFileName)) {
+    // No profile of the login's own: the shared one (which may be missing as well).
+    ProfilePath = basePath;
+    IniFileName = basePath + fileName;
+  }
+  return true;
+}
+
+void TBaltroveProfile::AdoptProfile(const TIniFile& profile, const std::string& folder, std::string& basePath) {
+  basePath = folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
+  ProfilePath = basePath;
+  IniFileName = profile.FileName();
+}
+
+// ---- client profile --------------------------------------------------------------
+
+TBaltroveIniC::TBaltroveIniC() { ReadProfile(); }
+
+TBaltroveIniC::TBaltroveIniC(const TIniFile& profile, const std::string& clientPath) {
+  ResetFields();
+  AdoptProfile(profile, clientPath, ClientPath);
+  ReadValues(profile);
+}
+
+void TBaltroveIniC::ResetFields() {
+  ResetProfileFields();
+  ClientPath.clear();
+}
+
+bool TBaltroveIniC::ReadProfile() {
+  ResetFields();
+  if (!LocateProfile("ClientPath", "BaltroveC.ini", ClientPath)) return false;
   return ReadValues(TIniFile(IniFileName));
 }
 
@@ -229,42 +219,20 @@ TBaltroveIniS::TBaltroveIniS() { ReadProfile(); }
 
 TBaltroveIniS::TBaltroveIniS(const TIniFile& profile, const std::string& serverPath) {
   ResetFields();
-  ServerPath = serverPath.empty() ? serverPath : IncludeTrailingPathDelimiter(serverPath);
-  ProfilePath = ServerPath;
-  IniFileName = profile.FileName();
+  AdoptProfile(profile, serverPath, ServerPath);
   ReadValues(profile);
 }
 
 void TBaltroveIniS::AssignWorkDLLPath(TStringList& dest) const { dest.Assign(WorkDLLPath); }
 
 void TBaltroveIniS::ResetFields() {
-  ErrorCode.clear();
+  ResetProfileFields();
   ServerPath.clear();
-  ProfilePath.clear();
-  ProfileType = "0";
-  UserName = "Default";
-  UICodePage = "936";
-  DBCodePage = "936";
-  SysCodePage = IntToStr(GetACP());
-  SupportCallBack = false;
-  FormKind = FormKindOf(UICodePage, SysCodePage);
-  DataKind = DataKindOf(UICodePage, DBCodePage);
-  IniFileName.clear();
 }
 
 bool TBaltroveIniS::ReadProfile() {
   ResetFields();
-  TProfileLocation location = LocateProfile("ServerPath", "BaltroveS.ini");
-  if (!location.KeyOpened) {
-    ErrorCode = NoRegistryKey;
-    return false;
-  }
-  ServerPath = location.BasePath;
-  ProfileType = location.ProfileType;
-  if (ServerPath.empty()) return false;
-  if (!IsSharedProfile(ProfileType)) UserName = location.UserName;
-  ProfilePath = location.ProfilePath;
-  IniFileName = location.IniFileName;
+  if (!LocateProfile("ServerPath", "BaltroveS.ini", ServerPath)) return false;
   return ReadValues(TIniFile(IniFileName));
 }
 

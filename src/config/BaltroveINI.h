@@ -37,19 +37,12 @@ uint8_t FormKindOf(const std::string& uiCodePage, const std::string& sysCodePage
 // DataKind: 2 for BIG5 interface over GB data, 1 for GB interface over BIG5 data, else 0.
 uint8_t DataKindOf(const std::string& uiCodePage, const std::string& dbCodePage);
 
-// The client profile, BaltroveC.ini.
-class TBaltroveIniC {
+// What both profile readers hold, and how they find their file.
+class TBaltroveProfile {
  public:
-  // Finds the profile through the registry and reads it. Raises ERegistryException
-  // when a registry value is of another type than text.
-  TBaltroveIniC();
-  // Reads an already loaded profile as if it had been found in `clientPath`, without
-  // looking at the registry.
-  TBaltroveIniC(const TIniFile& profile, const std::string& clientPath);
-  TBaltroveIniC(const TBaltroveIniC&) = delete;
-  TBaltroveIniC& operator=(const TBaltroveIniC&) = delete;
+  TBaltroveProfile(const TBaltroveProfile&) = delete;
+  TBaltroveProfile& operator=(const TBaltroveProfile&) = delete;
 
-  std::string ClientPath;   // registered client folder, ending in a delimiter
   std::string ProfilePath;  // folder of the profile actually read
   std::string ProfileType;  // "0" or empty: shared profile; else one per login
   std::string UserName;     // "Default", or the login name in per-user mode
@@ -60,13 +53,39 @@ class TBaltroveIniC {
   uint8_t DataKind = 0;
   bool SupportCallBack = false;
   std::string IniFileName;
+  std::string ErrorCode;
+  TStringList WorkDLLPath;  // absolute folders, each ending in a delimiter
+  std::string Version;
+
+ protected:
+  TBaltroveProfile() = default;
+  ~TBaltroveProfile() = default;
+
+  // Back to the values a reader has before it reads anything.
+  void ResetProfileFields();
+  // Finds the profile through the registry value `pathValue` (the registered folder,
+  // ending in a delimiter, goes to `basePath`). False when there is nothing to read:
+  // no registry key (ErrorCode says so) or no folder registered.
+  bool LocateProfile(const char* pathValue, const char* fileName, std::string& basePath);
+  // Takes an already loaded profile as if it had been found in `folder`.
+  void AdoptProfile(const TIniFile& profile, const std::string& folder, std::string& basePath);
+};
+
+// The client profile, BaltroveC.ini.
+class TBaltroveIniC : public TBaltroveProfile {
+ public:
+  // Finds the profile through the registry and reads it. Raises ERegistryException
+  // when a registry value is of another type than text.
+  TBaltroveIniC();
+  // Reads an already loaded profile as if it had been found in `clientPath`, without
+  // looking at the registry.
+  TBaltroveIniC(const TIniFile& profile, const std::string& clientPath);
+
+  std::string ClientPath;  // registered client folder, ending in a delimiter
   // [0..1, 0..n-1]: [0, i] server i's name or address, [1, i] its port. Empty until
   // the profile has been read successfully.
   TVariant Servers;
-  std::string ErrorCode;
   std::string LangType;
-  TStringList WorkDLLPath;  // absolute folders, each ending in a delimiter
-  std::string Version;
 
  private:
   bool ReadProfile();
@@ -75,7 +94,7 @@ class TBaltroveIniC {
 };
 
 // The server profile, BaltroveS.ini.
-class TBaltroveIniS {
+class TBaltroveIniS : public TBaltroveProfile {
  public:
   // Finds the profile through the registry and reads it, decoding the stored
   // database passwords. Raises ERegistryException when a registry value is of
@@ -84,32 +103,17 @@ class TBaltroveIniS {
   // Reads an already loaded profile as if it had been found in `serverPath`, without
   // looking at the registry.
   TBaltroveIniS(const TIniFile& profile, const std::string& serverPath);
-  TBaltroveIniS(const TBaltroveIniS&) = delete;
-  TBaltroveIniS& operator=(const TBaltroveIniS&) = delete;
 
   // Replaces the contents of `dest` with the work folders.
   void AssignWorkDLLPath(TStringList& dest) const;
 
   std::string ServerPath;  // registered server folder, ending in a delimiter
-  std::string ProfilePath;
-  std::string ProfileType;
-  std::string UserName;
-  std::string UICodePage;
-  std::string DBCodePage;
-  std::string SysCodePage;
-  uint8_t FormKind = 0;
-  uint8_t DataKind = 0;
-  bool SupportCallBack = false;
-  std::string IniFileName;
   // [0..3, 0..5]. Row 0 the main (company) database: alias, user, password, database
   // type, database name, the alias's SERVER NAME; row 1 the temporary database; row 2
   // the password server's computer, port, client socket port and the code order; row 3
   // the ECT database's alias, user and password. Elements nothing sets stay Empty; the
   // whole is Empty until the profile has been read.
   TVariant DBSettings;
-  std::string ErrorCode;
-  TStringList WorkDLLPath;
-  std::string Version;
   uint8_t DBKind = 0;  // 0 SQL Server, 1 Oracle, 2 DB2
 
  private:
