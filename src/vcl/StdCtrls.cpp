@@ -323,10 +323,10 @@ void TCustomCheckBox::Paint(TCanvas& canvas) {
   canvas.TextRectAligned(text, Caption(), tfVerticalCenter | tfSingleLine);
 }
 
-// ---- TCustomListBox ----
+// ---- TCustomListControl ----
 
-TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
-  SetBounds(0, 0, 121, 97);
+TCustomListControl::TCustomListControl(TComponent* owner, int width, int height) : TWinControl(owner) {
+  SetBounds(0, 0, width, height);
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
@@ -336,12 +336,17 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
   };
 }
 
-void TCustomListBox::SetItemIndex(int index) {
+void TCustomListControl::SetItemIndex(int index) {
   if (index < -1 || index >= items_.Count()) index = -1;
   if (index == itemIndex_) return;
   itemIndex_ = index;
+  ItemIndexChanged();
   Invalidate();
 }
+
+// ---- TCustomListBox ----
+
+TCustomListBox::TCustomListBox(TComponent* owner) : TCustomListControl(owner, 121, 97) {}
 
 void TCustomListBox::SetStyle(TListBoxStyle style) {
   if (style == style_) return;
@@ -371,23 +376,10 @@ void TCustomListBox::Paint(TCanvas& canvas) {
 
 // ---- TCustomComboBox ----
 
-TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
-  SetBounds(0, 0, 145, 21);
-  SetTabStop(true);
-  SetParentColor(false);
-  SetColor(clWindow);
-  items_.OnChange = [this] {
-    if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
-    Invalidate();
-  };
-}
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomListControl(owner, 145, 21) {}
 
-void TCustomComboBox::SetItemIndex(int index) {
-  if (index < -1 || index >= items_.Count()) index = -1;
-  if (index == itemIndex_) return;
-  itemIndex_ = index;
-  if (index >= 0) SetText(items_[index]);
-  Invalidate();
+void TCustomComboBox::ItemIndexChanged() {
+  if (itemIndex_ >= 0) SetText(items_[itemIndex_]);
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle style) {

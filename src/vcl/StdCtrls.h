@@ -214,33 +214,48 @@ class TCheckBox : public TCustomCheckBox {
 
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 
-// A list of lines of which one (or several) may be selected.
-class TCustomListBox : public TWinControl {
+// What list boxes and combo boxes share: a list of items and the one chosen.
+class TCustomListControl : public TWinControl {
  public:
-  explicit TCustomListBox(TComponent* owner);
-  const char* ClassName() const noexcept override { return "TCustomListBox"; }
+  const char* ClassName() const noexcept override { return "TCustomListControl"; }
   TControlStrings& Items() noexcept { return items_; }
   const TControlStrings& Items() const noexcept { return items_; }
   TStringList* ItemsPtr() noexcept { return &items_; }
+  // -1 for none; an index outside the list selects none.
   int ItemIndex() const noexcept { return itemIndex_; }
   void SetItemIndex(int index);
-  TListBoxStyle Style() const noexcept { return style_; }
-  void SetStyle(TListBoxStyle style);
   int ItemHeight() const noexcept { return itemHeight_; }
   void SetItemHeight(int value) { itemHeight_ = value > 0 ? value : itemHeight_; }
-  bool MultiSelect() const noexcept { return multiSelect_; }
-  void SetMultiSelect(bool value) { multiSelect_ = value; }
   bool Sorted() const noexcept { return sorted_; }
   void SetSorted(bool value) { sorted_ = value; }
-  void Paint(TCanvas& canvas) override;
 
- private:
+ protected:
+  TCustomListControl(TComponent* owner, int width, int height);
+  // Another item has been chosen (or none).
+  virtual void ItemIndexChanged() {}
+
   TControlStrings items_;
   int itemIndex_ = -1;
   int itemHeight_ = 13;
+
+ private:
+  bool sorted_ = false;
+};
+
+// A list of lines of which one (or several) may be selected.
+class TCustomListBox : public TCustomListControl {
+ public:
+  explicit TCustomListBox(TComponent* owner);
+  const char* ClassName() const noexcept override { return "TCustomListBox"; }
+  TListBoxStyle Style() const noexcept { return style_; }
+  void SetStyle(TListBoxStyle style);
+  bool MultiSelect() const noexcept { return multiSelect_; }
+  void SetMultiSelect(bool value) { multiSelect_ = value; }
+  void Paint(TCanvas& canvas) override;
+
+ private:
   TListBoxStyle style_ = TListBoxStyle::lbStandard;
   bool multiSelect_ = false;
-  bool sorted_ = false;
 };
 
 class TListBox : public TCustomListBox {
@@ -252,34 +267,23 @@ class TListBox : public TCustomListBox {
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 // An edit box with a drop-down list of items. Selecting an item shows its text.
-class TCustomComboBox : public TWinControl {
+class TCustomComboBox : public TCustomListControl {
  public:
   explicit TCustomComboBox(TComponent* owner);
   const char* ClassName() const noexcept override { return "TCustomComboBox"; }
-  TControlStrings& Items() noexcept { return items_; }
-  const TControlStrings& Items() const noexcept { return items_; }
-  TStringList* ItemsPtr() noexcept { return &items_; }
-  // -1 for none; an index outside the list selects none.
-  int ItemIndex() const noexcept { return itemIndex_; }
-  void SetItemIndex(int index);
   TComboBoxStyle Style() const noexcept { return style_; }
   void SetStyle(TComboBoxStyle style);
-  int ItemHeight() const noexcept { return itemHeight_; }
-  void SetItemHeight(int value) { itemHeight_ = value > 0 ? value : itemHeight_; }
   int DropDownCount() const noexcept { return dropDownCount_; }
   void SetDropDownCount(int value) { dropDownCount_ = value; }
-  bool Sorted() const noexcept { return sorted_; }
-  void SetSorted(bool value) { sorted_ = value; }
   void Paint(TCanvas& canvas) override;
   TNotifyEvent OnChange;
 
+ protected:
+  void ItemIndexChanged() override;
+
  private:
-  TControlStrings items_;
-  int itemIndex_ = -1;
-  int itemHeight_ = 13;
   int dropDownCount_ = 8;
   TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
-  bool sorted_ = false;
 };
 
 class TComboBox : public TCustomComboBox {
