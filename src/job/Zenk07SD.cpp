@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "batch/TextUtils.h"
+#include "db/RowId.h"
 #include "ui/StatusForm.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr const char* RowIdAlias = "ZVROWID";
 // Rows of one batch statement: SQL Server takes at most 2100 parameters in one
 // statement, and MSSQL's statement has seventeen per row; ORACLE's five.
 constexpr int MaxRowsPerStatement[] = {120, 1000};
+// Rows per range of a ranged batch statement (see BatchUpdateStatement).
+constexpr int RowsPerRange = 32;
 // Joins a row's seven values into the key its ORACLE batch statement compares.
 constexpr char KeySeparator = '\1';
 
@@ -39,7 +42,11 @@ TdmZenk07::TdmZenk07(TComponent* owner) : TdmBatch(owner) {
   dbBatch->DatabaseName = "dbnZenk07";
   qryBatch_ = new TQuery(this);
   qryBatch_->SetName("qryBatch");
-  for (TQuery* query : {qryMain, qryOther, qryTemp, qryMsg, qryBatch_}) query->DatabaseName = "dbnZenk07";
+  qryRangedBatch_ = new TQuery(this);
+  qryRangedBatch_->SetName("qryRangedBatch");
+  for (TQuery* query : {qryMain, qryOther, qryTemp, qryMsg, qryBatch_, qryRangedBatch_}) {
+    query->DatabaseName = "dbnZenk07";
+  }
 }
 
 void TdmZenk07::InitBatch() {
@@ -103,15 +110,28 @@ std::string TdmZenk07::UpdateStatement() const {
 // seven columns with the values the row was read with, a CASE picking the row's own.
 // The server goes through every CASE for each row, so on ORACLE the seven columns are
 // joined into one key and compared with one CASE instead of seven (rows whose values
-// hold the separator are updated alone).
-std::string TdmZenk07::BatchUpdateStatement(int rows) const {
+// hold the separator are updated alone). With ranges, the rows come sorted by their
+// row identifiers and each CASE first compares the identifier with the first row of
+// each range: the server then looks through one range instead of the whole batch.
+//   CASE WHEN rid<:P1 THEN CASE <rows of range 1> END WHEN rid<:P2 THEN ... ELSE ... END
+std::string TdmZenk07::BatchUpdateStatement(int rows, int ranges) const {
   const std::string& rid = rowIdColumn_;
   // A searched CASE: Oracle compares a ROWID with a text in a condition, not in a
   // simple CASE.
   auto byRow = [&](const std::string& tag) {
+    auto arms = [&](int first, int last) {
+      std::string text = "CASE";
+      for (int r = first; r <= last; ++r) {
+        text += " WHEN " + rid + "=:R" + std::to_string(r) + " THEN :" + tag + std::to_string(r);
+      }
+      return text + " END";
+    };
+    if (ranges <= 1) return arms(1, rows);
     std::string text = "CASE";
-    for (int r = 1; r <= rows; ++r) {
-      text += " WHEN " + rid + "=:R" + std::to_string(r) + " THEN :" + tag + std::to_string(r);
+    for (int range = 0; range < ranges; ++range) {
+      const bool last = range + 1 == ranges;
+      text += last ? " ELSE " : " WHEN " + rid + "<:P" + std::to_string(range + 1) + " THEN ";
+      text += arms(RangeStart(range, rows, ranges) + 1, RangeStart(range + 1, rows, ranges));
     }
     return text + " END";
   };
@@ -130,6 +150,9 @@ std::string TdmZenk07::BatchUpdateStatement(int rows) const {
   return sql + " ";
 }
 
+// Index of the first row of a range (of `ranges` about equal ones) in a batch.
+int TdmZenk07::RangeStart(int range, int rows, int ranges) { return range * rows / ranges; }
+
 // True when the row can go into a batch: its values hold no key separator.
 bool TdmZenk07::Batchable(const std::vector<TVariant>& row) const {
   if (DBKind == 0) return true;
@@ -139,23 +162,44 @@ bool TdmZenk07::Batchable(const std::vector<TVariant>& row) const {
   return true;
 }
 
+// The queued rows in the order a batch statement names them, a short batch filled up
+// with its last row (the statement names it twice and changes it once): as queued, or
+// sorted by row identifier for the ranged statement. Empty when the order of some row
+// identifier is unknown.
+std::vector<size_t> TdmZenk07::BatchOrder(bool byRowId) const {
+  std::vector<size_t> order(queuedRows_.size());
+  for (size_t r = 0; r < order.size(); ++r) order[r] = r;
+  if (byRowId) {
+    std::vector<std::string> keys;
+    keys.reserve(queuedRows_.size());
+    for (const std::vector<TVariant>& row : queuedRows_) {
+      keys.push_back(RowIdOrderKey(row[RowIdSlot].AsString()));
+      if (keys.back().empty()) return {};
+    }
+    std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+  }
+  order.resize(static_cast<size_t>(batchStatementRows_), order.back());
+  return order;
+}
+
 // The values of a batch in the order of its statement's parameters.
-TVariant TdmZenk07::BatchValues() const {
-  const size_t rows = static_cast<size_t>(batchStatementRows_);
+TVariant TdmZenk07::BatchValues(const std::vector<size_t>& order, int ranges) const {
+  const int rows = static_cast<int>(order.size());
   std::vector<TVariant> values;
-  values.reserve(rows * 17);
-  // A short batch repeats its last row: the statement names it twice and changes it once.
-  auto row = [&](size_t r) -> const std::vector<TVariant>& {
-    return queuedRows_[std::min(r, queuedRows_.size() - 1)];
-  };
+  values.reserve(order.size() * 17 + 16 * static_cast<size_t>(ranges));
+  auto row = [&](int r) -> const std::vector<TVariant>& { return queuedRows_[order[static_cast<size_t>(r)]]; };
   auto byRow = [&](auto valueOf) {
-    for (size_t r = 0; r < rows; ++r) {
-      values.push_back(row(r)[RowIdSlot]);
-      values.push_back(valueOf(row(r)));
+    for (int range = 0; range < ranges; ++range) {
+      const int next = RangeStart(range + 1, rows, ranges);
+      if (range + 1 < ranges) values.push_back(row(next)[RowIdSlot]);
+      for (int r = RangeStart(range, rows, ranges); r < next; ++r) {
+        values.push_back(row(r)[RowIdSlot]);
+        values.push_back(valueOf(row(r)));
+      }
     }
   };
   byRow([](const std::vector<TVariant>& v) { return v[NewTS005]; });
-  for (size_t r = 0; r < rows; ++r) values.push_back(row(r)[RowIdSlot]);
+  for (int r = 0; r < rows; ++r) values.push_back(row(r)[RowIdSlot]);
   if (DBKind == 0) {
     for (size_t c = 1; c <= 7; ++c) byRow([c](const std::vector<TVariant>& v) { return v[c]; });
   } else {
@@ -172,6 +216,21 @@ TVariant TdmZenk07::BatchValues() const {
     });
   }
   return TVariant::ArrayOf(std::move(values));
+}
+
+// Sends the queued rows: in the ranged statement when the order of every row
+// identifier is known, else in the plain one. False when values were missing.
+bool TdmZenk07::SendBatch() {
+  const std::vector<size_t> sorted = batchRanges_ > 1 ? BatchOrder(true) : std::vector<size_t>();
+  if (!sorted.empty()) {
+    if (!ExecQuery(*qryRangedBatch_, BatchValues(sorted, batchRanges_))) return false;
+    if (qryRangedBatch_->RowsAffected() >= static_cast<int64_t>(queuedRows_.size())) return true;
+    // Some row was not changed: the server orders its row identifiers otherwise than
+    // their text says, so a row was looked for in the wrong range, or the row changed
+    // since it was read. The plain statement finds every row; those already changed
+    // no longer match their guard and stay as they are.
+  }
+  return ExecQuery(*qryBatch_, BatchValues(BatchOrder(false), 1));
 }
 
 void TdmZenk07::PrepareBatch() {
@@ -193,7 +252,9 @@ void TdmZenk07::PrepareBatch() {
     batchStatementRows_ = std::clamp(std::min(dbBatch->PreferredBatchRows(), dbBatch->PreferredCommitRows()), 1,
                                      MaxRowsPerStatement[DBKind]);
   }
-  if (batchStatementRows_ > 1) SetQuerySQL(*qryBatch_, BatchUpdateStatement(batchStatementRows_));
+  if (batchStatementRows_ > 1) SetQuerySQL(*qryBatch_, BatchUpdateStatement(batchStatementRows_, 1));
+  batchRanges_ = batchStatementRows_ / RowsPerRange;
+  if (batchRanges_ > 1) SetQuerySQL(*qryRangedBatch_, BatchUpdateStatement(batchStatementRows_, batchRanges_));
   rowValues.assign(rowIdColumn_.empty() ? 8 : 9, TVariant());
   statementsBuilt_ = true;
 }
@@ -317,7 +378,7 @@ void TdmZenk07::FlushRows() {
   if (queuedRows_.empty()) return;
   std::string refusal;
   try {
-    if (!ExecQuery(*qryBatch_, BatchValues())) refusal = "its values were not all given";
+    if (!SendBatch()) refusal = "its values were not all given";
   } catch (const EDBEngineError& error) {
     if (error.ConnectionLost()) throw;
     refusal = Reason(error);

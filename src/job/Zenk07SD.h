@@ -48,10 +48,16 @@ class TdmZenk07 : public TdmBatch {
   // row's log line is written once its update has run.
   int batchStatementRows_ = 1;
   TQuery* qryBatch_ = nullptr;
+  // The same rows in ranges of sorted row identifiers (1: not used).
+  int batchRanges_ = 1;
+  TQuery* qryRangedBatch_ = nullptr;
   std::vector<std::vector<TVariant>> queuedRows_;
   std::vector<std::string> queuedLines_;
-  std::string BatchUpdateStatement(int rows) const;
-  TVariant BatchValues() const;
+  std::string BatchUpdateStatement(int rows, int ranges) const;
+  static int RangeStart(int range, int rows, int ranges);
+  std::vector<size_t> BatchOrder(bool byRowId) const;
+  TVariant BatchValues(const std::vector<size_t>& order, int ranges) const;
+  bool SendBatch();
   bool Batchable(const std::vector<TVariant>& row) const;
   void QueueRow();
   void FlushRows();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+
+#include <fmt/format.h>
 
 #include "fixtures/BatchCompany.h"
 #include "platform/CodePage.h"
@@ -27,8 +30,9 @@ std::map<std::string, std::string> Numbers(const TBatchCompany& company) {
   return numbers;
 }
 
-// Each dialect, with rows updated one by one (the embedded default) and in batch
-// statements of three rows (as servers take them), so that batches end short too.
+// Each dialect, with rows updated one by one (the embedded default), in batch
+// statements of three rows (as servers take them), so that batches end short too, and
+// in batches large enough to be sent in ranges of sorted row identifiers.
 struct TJobSetup {
   const char* Dialect;
   int BatchRows;
@@ -88,7 +92,9 @@ TEST_P(Zenk07Test, RefusedRowIsTheOnlyOneLeftOld) {
   const std::string log = Log();
   EXPECT_EQ(Refused(log), GetParam().BatchRows > 1) << log;
   if (GetParam().BatchRows > 1) {
-    EXPECT_NE(log.find("The database refused a batch of 3 rows (") , std::string::npos) << log;
+    // The refused row's batch: the first three rows, or all four in a larger batch.
+    const std::string refused = fmt::format("The database refused a batch of {} rows (", std::min(GetParam().BatchRows, 4));
+    EXPECT_NE(log.find(refused), std::string::npos) << log;
     EXPECT_NE(log.find("number refused"), std::string::npos) << log;
   }
   // Each row numbered has its line, in the rows' order.
@@ -159,11 +165,37 @@ TEST_P(Zenk07Test, EmptySelectionEndsNormally) {
 
 INSTANTIATE_TEST_SUITE_P(Setups, Zenk07Test,
                          ::testing::Values(TJobSetup{"MSSQL", 1}, TJobSetup{"ORACLE", 1}, TJobSetup{"MSSQL", 3},
-                                           TJobSetup{"ORACLE", 3}),
+                                           TJobSetup{"ORACLE", 3}, TJobSetup{"MSSQL", 64},
+                                           TJobSetup{"ORACLE", 64}),
                          [](const ::testing::TestParamInfo<TJobSetup>& info) {
+                           const int rows = info.param.BatchRows;
                            return std::string(info.param.Dialect) +
-                                  (info.param.BatchRows > 1 ? "_Batches" : "_RowByRow");
+                                  (rows >= 64 ? "_RangedBatches" : rows > 1 ? "_Batches" : "_RowByRow");
                          });
+
+// A server may order its row identifiers otherwise than their text suggests (here a
+// text column holding numbers: "10" sorts before "9"). The rows a ranged batch missed
+// are found by the plain statement, and every row gets its number.
+TEST(Zenk07, RowsMissedByTheRangesAreStillNumbered) {
+  for (const char* dialect : {"MSSQL", "ORACLE"}) {
+    TBatchCompanyOptions options = TBatchCompanyOptions::WithDialect(dialect);
+    options.ExtraAliasLines = {"ROWID COLUMN=RID", "BATCH ROWS=64"};
+    TBatchCompany company(options);
+    for (int i = 1; i <= 100; ++i) {
+      const std::string ts004 = fmt::format("D{:03}", i);
+      company.AddPalts({"W", "Y", "1", ts004.c_str(), "o", "X", "10", "1", "A", "1", ""});
+    }
+    company.Exec("CO1", "ALTER TABLE PALTS ADD COLUMN RID TEXT");
+    company.Exec("CO1", "UPDATE PALTS SET RID = CAST(rowid AS TEXT)");
+    TdmZenk07 job(nullptr);
+    job.RunBatch(RunParams(JobParams("W", "Y", "1", "P")));
+    std::map<std::string, std::string> expected;
+    for (int i = 1; i <= 100; ++i) expected[std::to_string(i)] = fmt::format("P{:06}", i);
+    EXPECT_EQ(Numbers(company), expected) << dialect;
+    EXPECT_EQ(job.CommitCount, 100) << dialect;
+    EXPECT_EQ(job.RollBackCount, 0) << dialect;
+  }
+}
 
 TEST(Zenk07, DatabaseKindTwoIsRefusedWithoutTouchingRows) {
   TBatchCompany company(TBatchCompanyOptions::WithDialect("MSSQL", "DB2"));
