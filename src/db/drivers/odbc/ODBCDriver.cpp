@@ -21,9 +21,10 @@ constexpr SQLSMALLINT MaxDiagRecords = 8;
 // bytes, Oracle above 4000.
 constexpr size_t LongTextBytes = 4000;
 // Rows per statement: each statement costs a round trip and a run of the executor, and
-// a statement naming many rows costs the server a little more per row; about two
-// hundred balance the two (measured against PostgreSQL).
-constexpr int ServerBatchRows = 200;
+// a statement naming many rows costs the server a little more per row; about four
+// hundred balance the two when a job sends its rows in ranges of sorted row
+// identifiers (measured against PostgreSQL).
+constexpr int ServerBatchRows = 400;
 
 // ---------------------------------------------------------------------------------
 // Handles
