@@ -209,10 +209,8 @@ TPropInfo TPropertyDefiner<T>::Ordinal(std::string name, std::string typeName, T
   p.EnumNames = std::move(names);
   p.Default = defaultValue;
   p.GetOrd = [getter](const TPersistent& o) { return static_cast<int64_t>(std::invoke(getter, Self(o))); };
-  p.SetOrd = [getter, setter](TPersistent& o, int64_t v) {
-    using TValue = std::decay_t<decltype(std::invoke(getter, Self(o)))>;
-    std::invoke(setter, Self(o), static_cast<TValue>(v));
-  };
+  using TValue = std::decay_t<std::invoke_result_t<G, T&>>;
+  p.SetOrd = [setter](TPersistent& o, int64_t v) { std::invoke(setter, Self(o), static_cast<TValue>(v)); };
   return p;
 }
 
