@@ -1,5 +1,7 @@
 #include "db/RowId.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -54,6 +56,15 @@ std::string ExtendedRowIdKey(std::string_view text) {
 }
 
 }  // namespace
+
+bool IsEngineRowId(std::string_view column) {
+  auto same = [column](std::string_view name) {
+    return column.size() == name.size() &&
+           std::equal(column.begin(), column.end(), name.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  };
+  return same("rowid") || same("ctid");
+}
 
 std::string RowIdOrderKey(std::string_view rowId) {
   if (const auto number = WholeNumber(rowId, INT64_MAX)) return fmt::format("{:019}", *number);

@@ -9,3 +9,8 @@
 // "(block,offset)" and Oracle's 18-character extended ROWID (object, file, block and
 // row, each a base-64 number). Empty for any other form: the order is then unknown.
 std::string RowIdOrderKey(std::string_view rowId);
+
+// True for a column that is the engine's own row identifier (SQLite's rowid,
+// PostgreSQL's ctid, Oracle's ROWID), whose values RowIdOrderKey orders as the engine
+// does. A column of a company's own may hold anything, in any order.
+bool IsEngineRowId(std::string_view column);

@@ -222,14 +222,7 @@ TVariant TdmZenk07::BatchValues(const std::vector<size_t>& order, int ranges) co
 // identifier is known, else in the plain one. False when values were missing.
 bool TdmZenk07::SendBatch() {
   const std::vector<size_t> sorted = batchRanges_ > 1 ? BatchOrder(true) : std::vector<size_t>();
-  if (!sorted.empty()) {
-    if (!ExecQuery(*qryRangedBatch_, BatchValues(sorted, batchRanges_))) return false;
-    if (qryRangedBatch_->RowsAffected() >= static_cast<int64_t>(queuedRows_.size())) return true;
-    // Some row was not changed: the server orders its row identifiers otherwise than
-    // their text says, so a row was looked for in the wrong range, or the row changed
-    // since it was read. The plain statement finds every row; those already changed
-    // no longer match their guard and stay as they are.
-  }
+  if (!sorted.empty()) return ExecQuery(*qryRangedBatch_, BatchValues(sorted, batchRanges_));
   return ExecQuery(*qryBatch_, BatchValues(BatchOrder(false), 1));
 }
 
@@ -253,7 +246,8 @@ void TdmZenk07::PrepareBatch() {
                                      MaxRowsPerStatement[DBKind]);
   }
   if (batchStatementRows_ > 1) SetQuerySQL(*qryBatch_, BatchUpdateStatement(batchStatementRows_, 1));
-  batchRanges_ = batchStatementRows_ / RowsPerRange;
+  // Ranges need the server's order of row identifiers: known for the engine's own.
+  batchRanges_ = IsEngineRowId(rowIdColumn_) ? batchStatementRows_ / RowsPerRange : 1;
   if (batchRanges_ > 1) SetQuerySQL(*qryRangedBatch_, BatchUpdateStatement(batchStatementRows_, batchRanges_));
   rowValues.assign(rowIdColumn_.empty() ? 8 : 9, TVariant());
   statementsBuilt_ = true;

@@ -39,4 +39,11 @@ TEST(RowIdOrder, UnknownFormsHaveNoKey) {
   }
 }
 
+TEST(RowIdOrder, OnlyTheEnginesOwnRowIdsHaveAKnownOrder) {
+  for (const char* column : {"rowid", "ROWID", "RowId", "ctid", "CTID"}) EXPECT_TRUE(IsEngineRowId(column)) << column;
+  for (const char* column : {"", "RID", "ZVROWID", "rowid2", "oid", "%%physloc%%"}) {
+    EXPECT_FALSE(IsEngineRowId(column)) << column;
+  }
+}
+
 }  // namespace

@@ -173,10 +173,10 @@ INSTANTIATE_TEST_SUITE_P(Setups, Zenk07Test,
                                   (rows >= 64 ? "_RangedBatches" : rows > 1 ? "_Batches" : "_RowByRow");
                          });
 
-// A server may order its row identifiers otherwise than their text suggests (here a
-// text column holding numbers: "10" sorts before "9"). The rows a ranged batch missed
-// are found by the plain statement, and every row gets its number.
-TEST(Zenk07, RowsMissedByTheRangesAreStillNumbered) {
+// A row identifier column of the company's own may be ordered otherwise than its text
+// suggests (here a text column holding numbers: "10" sorts before "9"): its rows go in
+// plain batches, and every row gets its number.
+TEST(Zenk07, OwnRowIdColumnIsNotSentInRanges) {
   for (const char* dialect : {"MSSQL", "ORACLE"}) {
     TBatchCompanyOptions options = TBatchCompanyOptions::WithDialect(dialect);
     options.ExtraAliasLines = {"ROWID COLUMN=RID", "BATCH ROWS=64"};
@@ -194,6 +194,33 @@ TEST(Zenk07, RowsMissedByTheRangesAreStillNumbered) {
     EXPECT_EQ(Numbers(company), expected) << dialect;
     EXPECT_EQ(job.CommitCount, 100) << dialect;
     EXPECT_EQ(job.RollBackCount, 0) << dialect;
+  }
+}
+
+// Run again over rows that keep their numbers while one row of a later batch changes
+// in the meantime: that row is left alone, and every other row is changed once (its
+// change counter moves by one per run), in ranged batches as in plain ones.
+TEST(Zenk07, RowChangedDuringTheRunLeavesTheOthersChangedOnce) {
+  for (const int batchRows : {3, 64}) {
+    TBatchCompanyOptions options = TBatchCompanyOptions::WithDialect("ORACLE");
+    options.ExtraAliasLines = {"BATCH ROWS=" + std::to_string(batchRows)};
+    TBatchCompany company(options);
+    for (int i = 1; i <= 100; ++i) {
+      const std::string ts004 = fmt::format("D{:03}", i);
+      const std::string ts005 = fmt::format("P{:06}", i);
+      company.AddPalts({"W", "Y", "1", ts004.c_str(), ts005.c_str(), "X", "10", "1", "A", "1", ""}, 5);
+    }
+    // Updating the first row changes row 80 behind the job's back.
+    company.Exec("CO1",
+                 "CREATE TRIGGER meanwhile AFTER UPDATE OF TS005 ON PALTS WHEN NEW.rowid = 1 "
+                 "BEGIN UPDATE PALTS SET TS008 = 'changed' WHERE rowid = 80; END");
+    TdmZenk07 job(nullptr);
+    job.RunBatch(RunParams(JobParams("W", "Y", "1", "P")));
+    for (const auto& row : company.Rows("CO1", "SELECT rowid, TS005, FLAG FROM PALTS")) {
+      const bool changedMeanwhile = row[0] == "80";
+      EXPECT_EQ(row[1], fmt::format("P{:06}", std::stoi(row[0]))) << batchRows << " row " << row[0];
+      EXPECT_EQ(row[2], changedMeanwhile ? "5" : "6") << batchRows << " row " << row[0];
+    }
   }
 }
 
