@@ -1,5 +1,7 @@
 #include "batch/BaseBatchSD.h"
 
+#include <algorithm>
+
 #include "batch/TextUtils.h"
 #include "platform/CodePage.h"
 #include "platform/DateUtils.h"
@@ -95,6 +97,7 @@ void TdmBatch::RunBatch(const TVariant& params) {
   JobParams = GetParamValue(params, 3);
   DatabaseName = GetParamValue(params, 4).AsString();
   LogNameSuffix = GetParamValue(params, 5).AsString();
+  RequirePlainDatabaseName();
 
   AuditCompany.clear();
   AuditUser.clear();
@@ -120,6 +123,23 @@ void TdmBatch::RunBatch(const TVariant& params) {
     throw;
   }
   CloseRun();
+}
+
+// The database name qualifies every table name of the run's statements: it must be a
+// name, never a piece of SQL. Checked before any statement runs.
+void TdmBatch::RequirePlainDatabaseName() {
+  constexpr size_t longestName = 128;  // SQL Server's and Oracle's longest identifier
+  const bool plain = DatabaseName.size() <= longestName &&
+                     std::all_of(DatabaseName.begin(), DatabaseName.end(), [](char c) {
+                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                     });
+  if (plain) return;
+  const std::string message =
+      "The database name (element 4 of the parameters) must be a plain name of letters, digits and underscores, "
+      "at most " + std::to_string(longestName) + " characters; the run stops before any statement";
+  AddErrorMessage(message);
+  WriteLog(message);
+  throw EDatabaseError(message);
 }
 
 void TdmBatch::CloseRun() {

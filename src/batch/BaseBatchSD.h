@@ -172,6 +172,7 @@ class TdmBatch : public TComponent {
   void RunRecordLoop(const std::string& keyFields, TfrmStatus& statusForm);
   void RunSingleBody();
   void CloseRun() noexcept(false);
+  void RequirePlainDatabaseName();
   void DetectSQLVersion();
   void ResolvePrefixInQuery(TQuery& query, const std::string& prefix);
   void AddLogHeader();

@@ -1,5 +1,9 @@
 // Connection to the company database and the SQL helpers of TdmBatch.
 #include "batch/BaseBatchSD.h"
+
+#include <algorithm>
+#include <vector>
+
 #include "batch/TextUtils.h"
 #include "config/BaltroveINI.h"
 #include "db/SqlText.h"
@@ -56,8 +60,9 @@ void TdmBatch::OpenCompanyDatabase() noexcept {
 std::string TdmBatch::LookupUserGroup() {
   std::string result;
   try {
-    SetQuerySQL(*qryMain, " SELECT MF004 FROM $$ADMMF WHERE MF001='" + QuoteValue(UserID, '\'') + "'");
+    SetQuerySQL(*qryMain, " SELECT MF004 FROM $$ADMMF WHERE MF001=:MF001");
     ReplaceTablePrefix("qryMain");
+    qryMain->Params(0).SetAsString(UserID);
     qryMain->Open();
     qryMain->First();
     if (!qryMain->Eof()) result = qryMain->FieldByName("MF004").AsString();
@@ -113,12 +118,26 @@ void TdmBatch::ResolvePrefixInQuery(TQuery& query, const std::string& prefix) {
   for (int i = 0; i < query.SQL.Count(); ++i) {
     const std::string& line = query.SQL[i];
     if (line.find("$$") == std::string::npos) continue;
-    // Each "$$" once, left to right: a prefix that itself holds "$$" cannot loop.
+    // Only table names are resolved: a "$$" inside a text or a comment is data. Each
+    // "$$" once, left to right: a prefix that itself holds "$$" cannot loop.
+    std::vector<bool> isData(line.size(), false);
+    size_t at = 0;
+    for (const TSqlToken& token : TokenizeSQL(line)) {
+      const bool data = token.Kind == TSqlTokenKind::String || token.Kind == TSqlTokenKind::QuotedText ||
+                        token.Kind == TSqlTokenKind::Comment;
+      if (data) std::fill_n(isData.begin() + static_cast<std::ptrdiff_t>(at), token.Text.size(), true);
+      at += token.Text.size();
+    }
     std::string resolved;
     size_t start = 0;
-    for (size_t p; (p = line.find("$$", start)) != std::string::npos; start = p + 2) {
+    for (size_t p = line.find("$$"); p != std::string::npos; p = line.find("$$", p)) {
+      if (isData[p]) {
+        ++p;
+        continue;
+      }
       resolved.append(line, start, p - start);
       resolved += qualifier;
+      start = p += 2;
     }
     resolved.append(line, start, std::string::npos);
     query.SQL.Put(i, Trim(resolved));

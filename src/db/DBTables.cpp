@@ -65,6 +65,11 @@ bool EDBEngineError::ConnectionLost() const noexcept {
                      [](const TDBError& error) { return error.ErrorCode == DBIERR::ConnectionLost; });
 }
 
+bool EDBEngineError::OutOfSpace() const noexcept {
+  return std::any_of(Errors.begin(), Errors.end(),
+                     [](const TDBError& error) { return error.ErrorCode == DBIERR::OutOfSpace; });
+}
+
 // ---------------------------------------------------------------------------------
 // Session and alias file
 
@@ -206,6 +211,15 @@ void TDatabase::Rollback() {
   inTransaction_ = false;
   connection_->Rollback();
 }
+
+bool TDatabase::TransactionIntact() {
+  if (!inTransaction_ || !connection_) return false;
+  if (connection_->TransactionIntact()) return true;
+  Rollback();
+  return false;
+}
+
+bool TDatabase::SelectsOutliveTransactions() { return Connection().SelectsOutliveTransactions(); }
 
 const TStringList& TDatabase::CurrentAliasParams(TStringList& buffer) const {
   if (connection_) return aliasParams_;

@@ -46,6 +46,9 @@ class EDBEngineError : public EDatabaseError {
   int ErrorCount() const noexcept { return static_cast<int>(Errors.size()); }
   // The connection is gone: nothing more can run on it.
   bool ConnectionLost() const noexcept;
+  // The engine has no room left to write (a full disk, a file-size limit): no further
+  // change can be kept, whatever the row.
+  bool OutOfSpace() const noexcept;
   std::vector<TDBError> Errors;
 };
 
@@ -59,6 +62,7 @@ inline constexpr uint16_t UnknownAlias = 0x2B05;
 inline constexpr uint16_t UnknownDriver = 0x3E0A;
 inline constexpr uint16_t Locked = 0x2801;           // database busy or locked
 inline constexpr uint16_t ConnectionLost = 0x3E05;
+inline constexpr uint16_t OutOfSpace = 0x2806;       // disk or file-size limit reached
 }  // namespace DBIERR
 
 class TDatabase : public TComponent {
@@ -86,6 +90,12 @@ class TDatabase : public TComponent {
   void Commit();
   void Rollback();
   bool InTransaction() const noexcept { return inTransaction_; }
+  // After a failed statement inside a transaction: true when the transaction still holds
+  // all its earlier changes; false when they are gone (or the driver cannot tell), in
+  // which case the transaction is closed here and the caller starts a new one.
+  bool TransactionIntact();
+  // True when an open select keeps its rows across a rollback (see TDriverConnection).
+  bool SelectsOutliveTransactions();
 
   // The column that identifies a row for this connection ("rowid" on SQLite, the
   // alias's ROWID COLUMN on a server); empty when there is none.

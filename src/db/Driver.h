@@ -59,6 +59,16 @@ class TDriverConnection {
   virtual void StartTransaction() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // Asked after a statement of the open transaction failed: true when the transaction is
+  // still open and holds every change made in it before that statement (the engine
+  // undid the failed statement alone). False when the engine threw the transaction
+  // away, or when the driver cannot tell: a caller then rolls back and does the
+  // transaction's work again, which is always sound.
+  virtual bool TransactionIntact() { return false; }
+  // True when a select keeps every row it has still to deliver whatever becomes of the
+  // transaction it was opened in. Where this is false, a writer that must survive a
+  // rollback opens its selects before its first transaction.
+  virtual bool SelectsOutliveTransactions() const { return false; }
   virtual std::string RowIdColumn() const { return ""; }
   // How many row updates a writer should group into one transaction: an engine that
   // writes whole pages at each commit wants many, a server that keeps its own log few,

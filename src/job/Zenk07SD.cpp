@@ -1,8 +1,6 @@
 #include "job/Zenk07SD.h"
 
 #include <algorithm>
-#include <iterator>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -13,8 +11,8 @@
 namespace {
 
 // Slots of rowValues, in the order of the update's parameters.
-constexpr int NewTS005 = 0;
-constexpr int RowIdSlot = 8;
+constexpr size_t NewTS005 = 0;
+constexpr size_t RowIdSlot = 8;
 constexpr const char* CopiedColumns[] = {"TS001", "TS002", "TS003", "TS004", "TS005", "TS007", "TS008"};
 constexpr const char* RowIdAlias = "ZVROWID";
 // Rows of one batch statement: SQL Server takes at most 2100 parameters in one
@@ -25,17 +23,20 @@ constexpr int RowsPerRange = 32;
 // Joins a row's seven values into the key its ORACLE batch statement compares.
 constexpr char KeySeparator = '\1';
 
-// What the engine said, without the statement it quotes: a batch statement is long.
-std::string Reason(const EDBEngineError& error) {
-  std::string reason;
-  for (const TDBError& record : error.Errors) {
-    if (record.Message.rfind("Statement: ", 0) == 0) continue;
-    reason += (reason.empty() ? "" : "; ") + record.Message;
-  }
-  return reason;
-}
-
 }  // namespace
+
+// The job's statements, as the updater runs them.
+class TdmZenk07::TWriter : public TRowWriter {
+ public:
+  explicit TWriter(TdmZenk07& job) : job_(job) {}
+  int64_t UpdateRow(const TUpdateRow& row) override { return job_.UpdateOneRow(row); }
+  int64_t UpdateRows(const std::vector<const TUpdateRow*>& rows) override { return job_.UpdateRows(rows); }
+  bool Batchable(const TUpdateRow& row) const override { return job_.Batchable(row); }
+  std::string UpdateLine(const TUpdateRow& row) const override { return job_.LogLine(row); }
+
+ private:
+  TdmZenk07& job_;
+};
 
 TdmZenk07::TdmZenk07(TComponent* owner) : TdmBatch(owner) {
   SetName("dmZenk07");
@@ -68,17 +69,15 @@ bool TdmZenk07::GetJobParams() {
   return true;
 }
 
+// The filter values are parameters: whatever they hold, they select rows by value
+// and never become part of the statement.
 std::string TdmZenk07::SelectStatement(bool secondPass) const {
-  const char q = DBKind == 0 ? '"' : '\'';
-  const std::string quote(1, q);
   // With a row identifier, the select also returns it, so each update can name its
   // row exactly; the columns are those of "SELECT *" all the same.
   std::string sql = rowIdColumn_.empty()
                         ? " SELECT * FROM $$PALTS "
                         : " SELECT P.*, P." + rowIdColumn_ + " AS " + RowIdAlias + " FROM $$PALTS P ";
-  sql += " Where TS001=" + quote + QuoteValue(filterTS001, q) + quote;
-  sql += " and TS002=" + quote + QuoteValue(filterTS002, q) + quote;
-  sql += " and TS003=" + quote + QuoteValue(filterTS003, q) + quote;
+  sql += " Where TS001=:TS001 and TS002=:TS002 and TS003=:TS003";
   if (DBKind == 0)
     sql += secondPass ? R"( and (TS007="54" AND TS006 IN("A","B","C","E")) )"
                       : R"( and not(TS007="54" AND TS006 IN("A","B","C","E")) )";
@@ -89,11 +88,16 @@ std::string TdmZenk07::SelectStatement(bool secondPass) const {
   return sql;
 }
 
+// A row is matched by the values it was read with, so that a row someone else changed
+// meanwhile is left alone. A NULL column was read as the empty text and must match it:
+// Oracle holds the empty text as NULL anyway, and the SQL Server form says so. TS001
+// to TS003 equal the filter values, which a NULL column never does.
 std::string TdmZenk07::UpdateStatement() const {
   std::string sql =
       DBKind == 0
           ? " Update $$PALTS SET TS005=:TS005A Where TS001=:TS001 and TS002=:TS002 and "
-            "TS003=:TS003  and TS004=:TS004 and TS005=:TS005B and TS007=:TS007 and TS008=:TS008 "
+            "TS003=:TS003  and COALESCE(TS004,'')=:TS004 and COALESCE(TS005,'')=:TS005B and "
+            "COALESCE(TS007,'')=:TS007 and COALESCE(TS008,'')=:TS008 "
           : " Update $$PALTS SET TS005=:TS005A Where NVL(TS001,CHR(3))=NVL(:TS001,CHR(3)) and "
             "NVL(TS002,CHR(3))=NVL(:TS002,CHR(3))    and NVL(TS003,CHR(3))=NVL(:TS003,CHR(3)) and "
             "NVL(TS004,CHR(3))=NVL(:TS004,CHR(3))   and NVL(TS005,CHR(3))=NVL(:TS005B,CHR(3)) and "
@@ -154,26 +158,26 @@ std::string TdmZenk07::BatchUpdateStatement(int rows, int ranges) const {
 int TdmZenk07::RangeStart(int range, int rows, int ranges) { return range * rows / ranges; }
 
 // True when the row can go into a batch: its values hold no key separator.
-bool TdmZenk07::Batchable(const std::vector<TVariant>& row) const {
+bool TdmZenk07::Batchable(const TUpdateRow& row) const {
   if (DBKind == 0) return true;
-  for (int c = 1; c <= 7; ++c) {
-    if (row[static_cast<size_t>(c)].AsString().find(KeySeparator) != std::string::npos) return false;
+  for (size_t c = 1; c <= 7; ++c) {
+    if (row.Value(c).find(KeySeparator) != std::string::npos) return false;
   }
   return true;
 }
 
-// The queued rows in the order a batch statement names them, a short batch filled up
-// with its last row (the statement names it twice and changes it once): as queued, or
-// sorted by row identifier for the ranged statement. Empty when the order of some row
-// identifier is unknown.
-std::vector<size_t> TdmZenk07::BatchOrder(bool byRowId) const {
-  std::vector<size_t> order(queuedRows_.size());
+// The rows in the order a batch statement names them, a short batch filled up with its
+// last row (the statement names it twice and changes it once): as given, or sorted by
+// row identifier for the ranged statement. Empty when the order of some row identifier
+// is unknown.
+std::vector<size_t> TdmZenk07::BatchOrder(const std::vector<const TUpdateRow*>& rows, bool byRowId) const {
+  std::vector<size_t> order(rows.size());
   for (size_t r = 0; r < order.size(); ++r) order[r] = r;
   if (byRowId) {
     std::vector<std::string> keys;
-    keys.reserve(queuedRows_.size());
-    for (const std::vector<TVariant>& row : queuedRows_) {
-      keys.push_back(RowIdOrderKey(row[RowIdSlot].AsString()));
+    keys.reserve(rows.size());
+    for (const TUpdateRow* row : rows) {
+      keys.push_back(RowIdOrderKey(row->Value(RowIdSlot)));
       if (keys.back().empty()) return {};
     }
     std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
@@ -183,32 +187,33 @@ std::vector<size_t> TdmZenk07::BatchOrder(bool byRowId) const {
 }
 
 // The values of a batch in the order of its statement's parameters.
-TVariant TdmZenk07::BatchValues(const std::vector<size_t>& order, int ranges) const {
-  const int rows = static_cast<int>(order.size());
+TVariant TdmZenk07::BatchValues(const std::vector<const TUpdateRow*>& rows, const std::vector<size_t>& order,
+                                int ranges) const {
+  const int count = static_cast<int>(order.size());
   std::vector<TVariant> values;
   values.reserve(order.size() * 17 + 16 * static_cast<size_t>(ranges));
-  auto row = [&](int r) -> const std::vector<TVariant>& { return queuedRows_[order[static_cast<size_t>(r)]]; };
+  auto row = [&](int r) -> const TUpdateRow& { return *rows[order[static_cast<size_t>(r)]]; };
   auto byRow = [&](auto valueOf) {
     for (int range = 0; range < ranges; ++range) {
-      const int next = RangeStart(range + 1, rows, ranges);
-      if (range + 1 < ranges) values.push_back(row(next)[RowIdSlot]);
-      for (int r = RangeStart(range, rows, ranges); r < next; ++r) {
-        values.push_back(row(r)[RowIdSlot]);
+      const int next = RangeStart(range + 1, count, ranges);
+      if (range + 1 < ranges) values.emplace_back(row(next).Value(RowIdSlot));
+      for (int r = RangeStart(range, count, ranges); r < next; ++r) {
+        values.emplace_back(row(r).Value(RowIdSlot));
         values.push_back(valueOf(row(r)));
       }
     }
   };
-  byRow([](const std::vector<TVariant>& v) { return v[NewTS005]; });
-  for (int r = 0; r < rows; ++r) values.push_back(row(r)[RowIdSlot]);
+  byRow([](const TUpdateRow& v) { return TVariant(v.Value(NewTS005)); });
+  for (int r = 0; r < count; ++r) values.emplace_back(row(r).Value(RowIdSlot));
   if (DBKind == 0) {
-    for (size_t c = 1; c <= 7; ++c) byRow([c](const std::vector<TVariant>& v) { return v[c]; });
+    for (size_t c = 1; c <= 7; ++c) byRow([c](const TUpdateRow& v) { return TVariant(v.Value(c)); });
   } else {
-    byRow([](const std::vector<TVariant>& v) {
+    byRow([](const TUpdateRow& v) {
       // NVL(value, CHR(3)) of each column: rows read NULL as the empty text, which
       // Oracle holds as NULL.
       std::string key;
       for (size_t c = 1; c <= 7; ++c) {
-        const std::string text = v[c].AsString();
+        const std::string text = v.Value(c);
         if (c > 1) key += KeySeparator;
         key += text.empty() ? std::string(1, '\3') : text;
       }
@@ -218,12 +223,22 @@ TVariant TdmZenk07::BatchValues(const std::vector<size_t>& order, int ranges) co
   return TVariant::ArrayOf(std::move(values));
 }
 
-// Sends the queued rows: in the ranged statement when the order of every row
-// identifier is known, else in the plain one. False when values were missing.
-bool TdmZenk07::SendBatch() {
-  const std::vector<size_t> sorted = batchRanges_ > 1 ? BatchOrder(true) : std::vector<size_t>();
-  if (!sorted.empty()) return ExecQuery(*qryRangedBatch_, BatchValues(sorted, batchRanges_));
-  return ExecQuery(*qryBatch_, BatchValues(BatchOrder(false), 1));
+// Sends the rows in one statement: the ranged one when the order of every row
+// identifier is known, else the plain one. The number of rows it changed.
+int64_t TdmZenk07::UpdateRows(const std::vector<const TUpdateRow*>& rows) {
+  const std::vector<size_t> sorted = batchRanges_ > 1 ? BatchOrder(rows, true) : std::vector<size_t>();
+  TQuery& query = sorted.empty() ? *qryBatch_ : *qryRangedBatch_;
+  const TVariant values = sorted.empty() ? BatchValues(rows, BatchOrder(rows, false), 1)
+                                         : BatchValues(rows, sorted, batchRanges_);
+  if (!ExecQuery(query, values)) throw EDatabaseError("The batch's values were not all given");
+  return query.RowsAffected();
+}
+
+int64_t TdmZenk07::UpdateOneRow(const TUpdateRow& row) {
+  if (!statementsBuilt_) throw EDatabaseError("The update statement was not prepared");
+  SetRowValues(row);
+  if (!ExecQuery(*qryTemp, TVariant::ArrayOf(rowValues))) throw EDatabaseError("The row's values were not all given");
+  return qryTemp->RowsAffected();
 }
 
 void TdmZenk07::PrepareBatch() {
@@ -260,24 +275,30 @@ int TdmZenk07::SecondPassStart(int firstPassCount) {
   return (firstPassCount / 10000 + 1) * 10000 + 1;
 }
 
+// Opens both selects so that no end of a transaction can cut them short. Where the
+// engine keeps a select's rows whatever becomes of its transaction, they are read in
+// the first transaction, which holds the write lock from the start: a second run on
+// the same rows waits for this one instead of reading rows being renumbered. Elsewhere
+// they are opened before any transaction.
+void TdmZenk07::OpenPasses() {
+  const TVariant filters = TVariant::ArrayOf({TVariant(filterTS001), TVariant(filterTS002), TVariant(filterTS003)});
+  if (dbBatch->SelectsOutliveTransactions()) dbBatch->StartTransaction();
+  ExecQuery(*qryMain, filters);
+  ExecQuery(*qryOther, filters);
+}
+
 void TdmZenk07::ProcessBatch() {
   TdmBatch::ProcessBatch();
   if (!statementsBuilt_) return;
-  // With row identifiers the updates are grouped into large transactions: each row
-  // still ends with its old or its new number, the database writes each page far less
-  // often, and a second run on the same database waits for this one instead of
-  // reading rows that are being renumbered.
-  chunked_ = !rowIdColumn_.empty();
-  rowsInChunk_ = 0;
-  queuedRows_.clear();
-  queuedLines_.clear();
-  if (chunked_) {
-    rowsPerCommit_ = dbBatch->PreferredCommitRows();
-    dbBatch->StartTransaction();
-  }
+  // With row identifiers the updates are grouped into large transactions: the
+  // database writes each page far less often. Matched by their values alone, each row
+  // commits alone, so that a row whose values match several rows is undone alone.
+  const int rowsPerCommit = rowIdColumn_.empty() ? 1 : dbBatch->PreferredCommitRows();
+  TWriter writer(*this);
+  TBatchUpdater updater(*this, writer, rowsPerCommit, batchStatementRows_);
+  updater_ = &updater;
   try {
-    ExecQuery(*qryMain, TVariant::ArrayOf(rowValues));
-    ExecQuery(*qryOther, TVariant::ArrayOf(rowValues));
+    OpenPasses();
     const int firstCount = qryMain->RecordCount();
     const int total = firstCount + qryOther->RecordCount();
     StatusForm->ShowProgress("B", QueueID, total, 0);
@@ -288,32 +309,13 @@ void TdmZenk07::ProcessBatch() {
       WriteLog(fmt::format("The first pass numbered {} rows: the second pass starts at {}",
                            firstCount, secondStart));
     RunPass(*qryOther, secondStart);
+    updater.Finish();
   } catch (...) {
-    // Rows numbered so far keep their numbers; rows still waiting in a batch were
-    // never sent.
-    queuedRows_.clear();
-    queuedLines_.clear();
-    if (chunked_ && dbBatch->InTransaction()) {
-      try {
-        CommitChunk();
-      } catch (...) {
-      }
-    }
+    updater_ = nullptr;
+    updater.Abandon();
     throw;
   }
-  if (chunked_) CommitChunk();
-}
-
-void TdmZenk07::CommitChunk() {
-  const int pending = rowsInChunk_;
-  rowsInChunk_ = 0;
-  try {
-    dbBatch->Commit();
-  } catch (...) {
-    CommitCount -= pending;
-    RollBackCount += pending;
-    throw;
-  }
+  updater_ = nullptr;
 }
 
 int TdmZenk07::RunPass(TQuery& query, int firstNumber) {
@@ -326,112 +328,39 @@ int TdmZenk07::RunPass(TQuery& query, int firstNumber) {
   while (!query.Eof()) {
     StatusForm->StepProgress();
     ++number;
-    TakeRow(number);
+    rowValues[NewTS005] = TVariant(newTS005Prefix + fmt::format("{:06d}", number));
+    for (size_t i = 0; i < 7; ++i) rowValues[i + 1] = TVariant(rowFields_[i]->AsString());
+    if (rowIdField_ != nullptr) rowValues[RowIdSlot] = TVariant(rowIdField_->AsString());
     DoOneBatch();
-    if (chunked_ && rowsInChunk_ >= rowsPerCommit_) {
-      CommitChunk();
-      dbBatch->StartTransaction();
-    }
     query.Next();
   }
-  FlushRows();
   return number;
 }
 
-void TdmZenk07::TakeRow(int number) {
-  rowValues[NewTS005] = TVariant(newTS005Prefix + fmt::format("{:06d}", number));
-  for (int i = 0; i < 7; ++i) rowValues[i + 1] = TVariant(rowFields_[i]->AsString());
-  if (rowIdField_ != nullptr) rowValues[RowIdSlot] = TVariant(rowIdField_->AsString());
+// The current row's values, as the updater keeps them until its transaction commits.
+TUpdateRow TdmZenk07::TakeRow() const {
+  TUpdateRow row;
+  for (const TVariant& value : rowValues) row.Add(value.AsString());
+  return row;
 }
 
-std::string TdmZenk07::LogLine() const {
-  return "Update PALTS set TS005=\"" + rowValues[NewTS005].AsString() + "\" Where TS001=\"" +
-         rowValues[1].AsString() + "\" and TS002=\"" + rowValues[2].AsString() + "\" " +
-         " and TS003=\"" + rowValues[3].AsString() + "\"";
+void TdmZenk07::SetRowValues(const TUpdateRow& row) {
+  for (size_t slot = 0; slot < rowValues.size() && slot < row.Count(); ++slot) rowValues[slot] = TVariant(row.Value(slot));
 }
 
-void TdmZenk07::QueueRow() {
-  if (!Batchable(rowValues)) {
-    // Alone, after the rows before it, so the log keeps the rows' order.
-    std::vector<TVariant> row = rowValues;
-    FlushRows();
-    rowValues = std::move(row);
-    UpdateOneRow();
-    return;
-  }
-  queuedLines_.push_back(LogLine());
-  // Moved, not copied: the next row fills every slot again.
-  queuedRows_.emplace_back(std::make_move_iterator(rowValues.begin()), std::make_move_iterator(rowValues.end()));
-  if (static_cast<int>(queuedRows_.size()) >= batchStatementRows_) FlushRows();
+std::string TdmZenk07::LogLine(const TUpdateRow& row) const {
+  return "Update PALTS set TS005=\"" + row.Value(NewTS005) + "\" Where TS001=\"" + row.Value(1) +
+         "\" and TS002=\"" + row.Value(2) + "\" " + " and TS003=\"" + row.Value(3) + "\"";
 }
 
-// Sends the waiting rows in one statement. When the server refuses it (one row breaks
-// a rule), nothing of it was kept, and each row runs alone, so that only that row
-// fails; the log says so. A lost connection raises: the run ends there.
-void TdmZenk07::FlushRows() {
-  if (queuedRows_.empty()) return;
-  std::string refusal;
-  try {
-    if (!SendBatch()) refusal = "its values were not all given";
-  } catch (const EDBEngineError& error) {
-    if (error.ConnectionLost()) throw;
-    refusal = Reason(error);
-  } catch (const EDatabaseError& error) {
-    refusal = error.Message();
-  }
-  std::vector<std::vector<TVariant>> rows = std::move(queuedRows_);
-  std::vector<std::string> lines = std::move(queuedLines_);
-  queuedRows_.clear();
-  queuedLines_.clear();
-  if (refusal.empty()) {
-    for (const std::string& line : lines) WriteLog(line);
-    CommitCount += static_cast<int>(lines.size());
-    rowsInChunk_ += static_cast<int>(lines.size());
-    return;
-  }
-  WriteLog(fmt::format("The database refused a batch of {} rows ({}); they are updated one by one", rows.size(),
-                       refusal));
-  for (std::vector<TVariant>& row : rows) {
-    rowValues = std::move(row);
-    UpdateOneRow();
-  }
-}
-
+// The current row goes to the updater, which changes it (alone or in a batch) and
+// counts and logs it once its transaction has committed. Without prepared statements
+// (a run whose start-up failed) the row counts as rolled back.
 void TdmZenk07::DoOneBatch() {
   TdmBatch::DoOneBatch();
-  if (chunked_ && batchStatementRows_ > 1) {
-    QueueRow();
-  } else {
-    UpdateOneRow();
-  }
-}
-
-void TdmZenk07::UpdateOneRow() {
-  bool ownTransaction = false;
-  try {
-    if (!statementsBuilt_) throw EDatabaseError("The update statement was not prepared");
-    if (rowIdColumn_.empty()) {
-      // Matched by its seven values only, an update could reach other rows that hold
-      // the same values: it counts only when it changed at most the one row.
-      dbBatch->StartTransaction();
-      ownTransaction = true;
-      ExecQuery(*qryTemp, TVariant::ArrayOf(rowValues));
-      if (qryTemp->RowsAffected() > 1) throw EDatabaseError("The row's values match several rows");
-      dbBatch->Commit();
-      ownTransaction = false;
-    } else {
-      ExecQuery(*qryTemp, TVariant::ArrayOf(rowValues));
-      ++rowsInChunk_;
-    }
-    WriteLog(LogLine());
-    ++CommitCount;
-  } catch (...) {
-    if (ownTransaction) {
-      try {
-        dbBatch->Rollback();
-      } catch (...) {
-      }
-    }
+  if (updater_ == nullptr || !statementsBuilt_) {
     ++RollBackCount;
+    return;
   }
+  updater_->Add(TakeRow());
 }

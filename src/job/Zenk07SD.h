@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/BaseBatchSD.h"
+#include "batch/BatchUpdater.h"
 
 class TdmZenk07 : public TdmBatch {
  public:
@@ -33,38 +34,33 @@ class TdmZenk07 : public TdmBatch {
   static int SecondPassStart(int firstPassCount);
 
  private:
+  class TWriter;
+  friend class TWriter;
   std::string SelectStatement(bool secondPass) const;
   std::string UpdateStatement() const;
+  std::string BatchUpdateStatement(int rows, int ranges) const;
+  static int RangeStart(int range, int rows, int ranges);
+  void OpenPasses();
   int RunPass(TQuery& query, int firstNumber);
-  void TakeRow(int number);
-  std::string LogLine() const;
+  TUpdateRow TakeRow() const;
+  void SetRowValues(const TUpdateRow& row);
+  std::string LogLine(const TUpdateRow& row) const;
+  bool Batchable(const TUpdateRow& row) const;
+  std::vector<size_t> BatchOrder(const std::vector<const TUpdateRow*>& rows, bool byRowId) const;
+  TVariant BatchValues(const std::vector<const TUpdateRow*>& rows, const std::vector<size_t>& order,
+                       int ranges) const;
+  int64_t UpdateRows(const std::vector<const TUpdateRow*>& rows);
+  int64_t UpdateOneRow(const TUpdateRow& row);
 
   std::string rowIdColumn_;  // empty: rows are matched by their seven values alone
   bool statementsBuilt_ = false;
-  bool chunked_ = false;     // updates grouped into transactions
-  int rowsPerCommit_ = 1000;  // the connection's preference
-  int rowsInChunk_ = 0;        // updates since the last commit
-  // Servers take the updates of this many rows in one statement (1: row by row); a
-  // row's log line is written once its update has run.
+  // Servers take the updates of this many rows in one statement (1: row by row).
   int batchStatementRows_ = 1;
   TQuery* qryBatch_ = nullptr;
   // The same rows in ranges of sorted row identifiers (1: not used).
   int batchRanges_ = 1;
   TQuery* qryRangedBatch_ = nullptr;
-  std::vector<std::vector<TVariant>> queuedRows_;
-  std::vector<std::string> queuedLines_;
-  std::string BatchUpdateStatement(int rows, int ranges) const;
-  static int RangeStart(int range, int rows, int ranges);
-  std::vector<size_t> BatchOrder(bool byRowId) const;
-  TVariant BatchValues(const std::vector<size_t>& order, int ranges) const;
-  bool SendBatch();
-  bool Batchable(const std::vector<TVariant>& row) const;
-  void QueueRow();
-  void FlushRows();
-  void UpdateOneRow();
-  // Commits the group of updates; when the commit fails, the group's rows were not
-  // kept, so they count as rolled back, not committed.
-  void CommitChunk();
+  TBatchUpdater* updater_ = nullptr;  // while the passes run
   TField* rowFields_[7] = {};     // TS001, TS002, TS003, TS004, TS005, TS007, TS008
   TField* rowIdField_ = nullptr;
 };

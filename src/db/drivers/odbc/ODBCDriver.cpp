@@ -92,6 +92,8 @@ uint16_t GroupFor(const std::vector<TDiagRecord>& records) {
   }
   const std::string state = records.empty() ? std::string() : records.front().State;
   if (state.starts_with("40") || state == "55P03") return DBIERR::Locked;
+  // Insufficient resources: a full disk, no memory left on the server.
+  if (state.starts_with("53")) return DBIERR::OutOfSpace;
   if (state.starts_with("22") || state.starts_with("07") || state == "HY104" || state == "HY105") {
     return DBIERR::InvalidParam;
   }
@@ -370,6 +372,8 @@ class TODBCStatement : public TDriverStatement {
     if (closedBy_) RaiseClosedBy();
     if (bufferedOpen_) return NextBufferedRow();
     if (!cursorOpen_) return false;
+    // A driver may crash reading from a session that has gone.
+    link_->RequireAlive(statement_);
     SQLRETURN rc = SQLFetch(stmt_.get());
     if (rc == SQL_NO_DATA) {
       Reset();
@@ -405,6 +409,23 @@ class TODBCStatement : public TDriverStatement {
   bool ColumnIsNull(int index) const override { return !onRow_ || Cell(index).Null; }
   std::string ColumnText(int index) const override { return onRow_ ? Cell(index).Text : std::string(); }
   int64_t RowsAffected() const override { return rowsAffected_; }
+
+  // Reads the rows still to come into memory, so that the end of a transaction that
+  // closes the server's result set leaves them to be read; the current row stays as it
+  // is. False when they could not be read (the result set is then closed).
+  bool HoldRest() noexcept {
+    if (!cursorOpen_) return true;
+    try {
+      std::vector<TCell> current = row_;
+      const bool onRow = onRow_;
+      ReadWholeResult();
+      row_ = std::move(current);
+      onRow_ = onRow;
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
 
   // The driver closed the result set at the end of a transaction.
   void CursorClosedBy(const char* completion) noexcept {
@@ -717,9 +738,17 @@ void TODBCLink::EndTransaction(SQLSMALLINT completion) {
   if (IsDead()) Lost = true;
   RequireAlive();
   const bool commit = completion == SQL_COMMIT;
+  const bool closesCursors = (commit ? CommitBehavior : RollbackBehavior) != SQL_CB_PRESERVE;
+  if (closesCursors) {
+    // A rollback must not end a reader's select early: its rows are read first. One
+    // that cannot be read (a server that refuses every command of a failed
+    // transaction) is closed and says so at its next fetch.
+    const std::vector<TODBCStatement*> open(OpenCursors.begin(), OpenCursors.end());
+    for (TODBCStatement* statement : open) statement->HoldRest();
+  }
   Check(SQLEndTran(SQL_HANDLE_DBC, Dbc.get(), completion), SQL_HANDLE_DBC, Dbc.get(),
         commit ? "The server refused to commit" : "The server refused to roll back");
-  if ((commit ? CommitBehavior : RollbackBehavior) != SQL_CB_PRESERVE) {
+  if (closesCursors) {
     for (TODBCStatement* statement : OpenCursors) statement->CursorClosedBy(commit ? "commit" : "rollback");
     OpenCursors.clear();
   }

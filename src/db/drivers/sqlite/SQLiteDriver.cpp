@@ -302,6 +302,8 @@ uint16_t GroupCode(int rc) noexcept {
       return DBIERR::InvalidParam;
     case SQLITE_IOERR:
       return DBIERR::ConnectionLost;
+    case SQLITE_FULL:
+      return DBIERR::OutOfSpace;
     default:
       return DBIERR::SqlError;
   }
@@ -754,7 +756,8 @@ class TSQLiteStatement : public TDriverStatement {
     int64_t before = sqlite3_total_changes64(db);
     int rc = sqlite3_step(current_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
-    rowsAffected_ = sqlite3_total_changes64(db) - before;
+    // The statement's own rows: the total also counts what its triggers changed.
+    rowsAffected_ = sqlite3_total_changes64(db) != before ? sqlite3_changes64(db) : 0;
     onRow_ = rc == SQLITE_ROW;
   }
 
@@ -900,6 +903,12 @@ class TSQLiteConnection : public TDriverConnection {
   void Rollback() override {
     if (!sqlite3_get_autocommit(shared_->Db())) ::Execute(shared_->Db(), "ROLLBACK");
   }
+  // A failed statement undoes itself alone unless the engine ended the transaction
+  // (a full disk, an I/O error, a conflict clause or trigger that asks for ROLLBACK):
+  // the connection is then back in autocommit.
+  bool TransactionIntact() override { return !sqlite3_get_autocommit(shared_->Db()); }
+  // The rows of a select are copied to the scratch database when it runs.
+  bool SelectsOutliveTransactions() const override { return true; }
   std::string RowIdColumn() const override { return "rowid"; }
   // Rows arrive in the order a job needs, not the file's: small groups would write the
   // same pages again and again.
