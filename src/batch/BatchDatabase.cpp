@@ -27,6 +27,9 @@ void TdmBatch::OpenCompanyDatabase() noexcept {
           ModiPath = ServerPath + "s_Modi" + PathDelim;
           PkgPath = ServerPath + "s_pkg" + PathDelim;
           AliasName = reader.DBSettings.At({0, 0}).AsString();
+          // Known from the profile whether or not the connection opens: a query that
+          // connects later must still name its tables in the server's dialect.
+          DBKind = reader.DBKind;
           while (dbBatch->Connected() && dbBatch->DataSetCount() > 0) dbBatch->DataSets(0)->Close();
           dbBatch->Close();
           dbBatch->AliasName = AliasName;
@@ -44,7 +47,6 @@ void TdmBatch::OpenCompanyDatabase() noexcept {
           ReplaceTablePrefix(qryMsg->Name(), MsgTablePrefix);
           if (!qryMsg->Prepared()) qryMsg->Prepare();
 
-          DBKind = reader.DBKind;
           reader.AssignWorkDLLPath(*ModulePaths);
         }
       }

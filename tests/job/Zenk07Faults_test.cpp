@@ -251,3 +251,81 @@ TEST(Zenk07Faults, DatabaseNameThatIsNoPlainNameStopsTheRunBeforeAnyStatement) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string BinDir() {
+  const char* dir = std::getenv("BALTROVE_BIN_DIR");
+  return dir ? std::string(dir) + "/" : std::string("./");
+}
+
+// batchhost on the company, with a limit on the size of every file it writes (as a
+// full disk would stop it); its output goes to the file. The exit status.
+int RunHostWithFileLimit(const TBatchCompany& company, rlim_t fileBytes, const std::string& output) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Past the limit a write fails with EFBIG instead of killing the process.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{fileBytes, fileBytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    freopen(output.c_str(), "w", stdout);
+    dup2(fileno(stdout), fileno(stderr));
+    const std::string host = BinDir() + "batchhost";
+    execl(host.c_str(), host.c_str(), "--progress", "none", "--queue", "F1", "--company", "C1", "--user", "U1",
+          "--database", "CO1", "--job-params", R"(["","W","Y","1","P","Y",""])", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  (void)company;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int ReportedCount(const std::string& output, const std::string& what) {
+  const size_t at = output.find(what + ": ");
+  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + what.size() + 2);
+}
+
+TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {
+  constexpr int rows = 40000;
+  TBatchCompanyOptions options;
+  options.ExtraAliasLines = {"COMMIT ROWS=500"};
+  TBatchCompany company(options);
+  // Rows of another selection fill the file's first pages, so that the pages of the
+  // rows renumbered lie beyond the limit: the engine can no longer copy its write-ahead
+  // log back, and the log grows until a write fails.
+  for (const char* ts001 : {"Z", "W"}) {
+    company.Exec("CO1",
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + std::to_string(rows) +
+                     ") INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
+                     "SELECT '" + ts001 + "','Y','1',printf('D%06d', i),'old'||i,'X','10',printf('%d', i),'A','1'," +
+                     (std::string(ts001) == "Z" ? "hex(randomblob(100))" : "''") + ",0 FROM n;");
+  }
+  company.Exec("CO1", "PRAGMA wal_checkpoint(TRUNCATE)");
+  const std::string output = company.Folder() + "full.txt";
+  const int status = RunHostWithFileLimit(company, 4 << 20, output);
+  const std::string text = TBatchCompany::ReadFile(output);
+  EXPECT_EQ(status, 1) << text;
+  EXPECT_NE(text.find("batchhost: the job raised: "), std::string::npos) << text;
+
+  const int commits = ReportedCount(text, "Commits");
+  const auto changed = company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS005 LIKE 'P%'")[0][0];
+  // The rows of the transaction that could not be kept, and no others.
+  EXPECT_GT(ReportedCount(text, "RollBacks"), 0) << text;
+  EXPECT_LE(ReportedCount(text, "RollBacks"), 500) << text;
+  EXPECT_GT(commits, 0) << text;
+  EXPECT_LT(commits, rows) << text;
+  EXPECT_EQ(std::to_string(commits), changed) << text;
+  // Each row holds its old number or its new one.
+  EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS001 = 'W' AND TS005 <> 'old'||TS008 AND "
+                                "TS005 <> printf('P%06d', TS008)")[0][0],
+            "0");
+
+  // With room again, a second run finishes the work.
+  const int rerun = RunHostWithFileLimit(company, RLIM_INFINITY, company.Folder() + "rerun.txt");
+  EXPECT_EQ(rerun, 0) << TBatchCompany::ReadFile(company.Folder() + "rerun.txt");
+  EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS001 = 'W' AND TS005 = printf('P%06d', TS008)")[0][0],
+            std::to_string(rows));
+}
+
+}  // namespace

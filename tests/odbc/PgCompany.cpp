@@ -81,7 +81,7 @@ void TPgCompany::WriteFiles() {
                 "\r\n[BATCH Setting]\r\nBATCHPath=" + LogFolder() + "\r\n");
 
   std::string alias = "[" + std::string(AliasName) + "]\nDRIVER=ODBC\nDIALECT=" + options_.Dialect +
-                      "\nCONNECTION STRING=" + server_.AliasConnectionString(options_.Port) +
+                      "\nCONNECTION STRING=" + server_.AliasConnectionString(options_.Port, options_.Protocol) +
                       "\nLOGIN TIMEOUT=" + std::to_string(options_.LoginSeconds) +
                       "\nQUERY TIMEOUT=" + std::to_string(options_.QuerySeconds) + "\nSERVER NAME=" + server_.Host + "\n";
   if (options_.WithRowId) alias += "ROWID COLUMN=ctid\n";

@@ -23,6 +23,7 @@ struct TPgCompanyOptions {
   int LoginSeconds = 10;
   int QuerySeconds = 60;
   std::string Dialect = "ORACLE";
+  std::string Protocol = "7.4-2";  // psqlODBC's rollback on errors: 7.4-2 statement, 7.4-1 transaction
   std::vector<std::string> ExtraAliasLines;
 };
 

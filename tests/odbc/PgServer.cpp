@@ -56,10 +56,10 @@ std::optional<TPgServer> TPgServer::FromEnvironment() {
   return server;
 }
 
-std::string TPgServer::AliasConnectionString(const std::string& port) const {
+std::string TPgServer::AliasConnectionString(const std::string& port, const std::string& protocol) const {
   std::string options = Environment("BALTROVE_PG_OPTIONS");
   return "DRIVER={" + Driver + "};SERVER=" + Host + ";PORT=" + (port.empty() ? Port : port) +
-         ";UseDeclareFetch=1;Fetch=1000;Protocol=7.4-2;ConnSettings={SET client_encoding TO 'GBK'}" +
+         ";UseDeclareFetch=1;Fetch=1000;Protocol=" + protocol + ";ConnSettings={SET client_encoding TO 'GBK'}" +
          (options.empty() ? "" : ";" + options);
 }
 

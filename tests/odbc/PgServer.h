@@ -27,8 +27,10 @@ struct TPgServer {
 
   // The alias's CONNECTION STRING: the server and the options the layer relies on
   // (cursors that stay open across commits, statement-level rollback, GB texts).
-  // `port` replaces the server's port when not empty.
-  std::string AliasConnectionString(const std::string& port = "") const;
+  // `port` replaces the server's port when not empty; `protocol` is psqlODBC's
+  // Protocol option (7.4-2: a failed statement is undone alone; 7.4-1: its whole
+  // transaction is thrown away).
+  std::string AliasConnectionString(const std::string& port = "", const std::string& protocol = "7.4-2") const;
   // Everything, credentials included, for a plain ODBC connection.
   std::string FullConnectionString() const;
 };

@@ -1,0 +1,205 @@
+// The TS005 job through ODBC against PostgreSQL under faults: what the result and the
+// log claim is what the table holds, whatever the server or the driver undoes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "PgCompany.h"
+#include "job/Zenk07SD.h"
+
+namespace {
+
+constexpr int Rows = 30;
+constexpr int BatchRows = 4;
+constexpr int CommitRows = 12;  // three batches to a transaction
+
+TVariant RunParams() {
+  const TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1"),
+                                                TVariant("P"), TVariant("Y"), TVariant("")});
+  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
+                            TVariant("_1")});
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+std::string NumberOf(int row) { return fmt::format("P{:06d}", row); }
+
+// Rows 1 to `rows`, numbered in the order of their id; TS008 holds the id.
+void AddRows(TPgCompany& company, int rows) {
+  company.Admin().Exec(
+      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, TS009, TS026, FLAG) "
+      "SELECT g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old' || g, 'X', '10', g::text, 'A', '1', 5 "
+      "FROM generate_series(1, " + std::to_string(rows) + ") g");
+}
+
+// Rows holding their new number; every row must hold its old or its new one, and a
+// new one only once (its change counter moved by one).
+int ChangedRows(TPgCompany& company) {
+  EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old' || id AND "
+                                   "TS005 <> 'P' || lpad(id::text, 6, '0')"),
+            "0");
+  EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE FLAG <> CASE WHEN TS005 LIKE 'P%' "
+                                   "THEN 6 ELSE 5 END"),
+            "0");
+  return std::stoi(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 LIKE 'P%'"));
+}
+
+struct TPgFaultCase {
+  int BatchRows;
+  const char* Protocol;  // 7.4-2: the statement alone is undone; 7.4-1: the transaction
+  int RefusedRow;
+};
+
+class Zenk07PgFaultTest : public ::testing::TestWithParam<TPgFaultCase> {
+ protected:
+  void SetUp() override {
+    server = TPgServer::FromEnvironment();
+    if (!server) GTEST_SKIP() << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
+    TPgCompanyOptions options;
+    options.Protocol = GetParam().Protocol;
+    options.ExtraAliasLines = {"BATCH ROWS=" + std::to_string(GetParam().BatchRows),
+                               "COMMIT ROWS=" + std::to_string(CommitRows)};
+    company = std::make_unique<TPgCompany>(*server, options);
+  }
+  std::string Log() const {
+    for (const auto& [name, content] : company->Files()) {
+      if (name.ends_with("Q7_1.htm")) return content;
+    }
+    return "";
+  }
+  std::optional<TPgServer> server;
+  std::unique_ptr<TPgCompany> company;
+};
+
+TEST_P(Zenk07PgFaultTest, RefusedRowIsTheOnlyOneOldAndCountsAndLogAgreeWithTheTable) {
+  const TPgFaultCase c = GetParam();
+  AddRows(*company, Rows);
+  company->Admin().Exec("ALTER TABLE co1.palts ADD CONSTRAINT refused CHECK (TS005 <> '" + NumberOf(c.RefusedRow) +
+                        "')");
+  {
+    TdmZenk07 job(nullptr);
+    job.RunBatch(RunParams());
+    const int changed = ChangedRows(*company);
+    const std::string log = Log();
+    EXPECT_EQ(changed, Rows - 1);
+    EXPECT_EQ(job.CommitCount, changed);
+    EXPECT_EQ(job.RollBackCount, 1);
+    EXPECT_EQ(Count(log, "\r\nUpdate PALTS set TS005="), changed) << log;
+    EXPECT_EQ(company->Admin().Scalar("SELECT TS005 FROM co1.palts WHERE id = " + std::to_string(c.RefusedRow)),
+              "old" + std::to_string(c.RefusedRow));
+  }
+  company->Admin().Exec("ALTER TABLE co1.palts DROP CONSTRAINT refused");
+  TdmZenk07 rerun(nullptr);
+  rerun.RunBatch(RunParams());
+  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'P' || lpad(id::text, 6, '0')"),
+            std::to_string(Rows));
+  EXPECT_EQ(rerun.RollBackCount, 0);
+}
+
+std::vector<TPgFaultCase> PgFaultCases() {
+  std::vector<TPgFaultCase> cases;
+  for (int batchRows : {1, BatchRows})
+    for (const char* protocol : {"7.4-2", "7.4-1"})
+      for (int row : {1, 2, 4, 5, 6, 8, 9, 10, 12}) cases.push_back({batchRows, protocol, row});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, Zenk07PgFaultTest, ::testing::ValuesIn(PgFaultCases()),
+                         [](const ::testing::TestParamInfo<TPgFaultCase>& info) {
+                           const TPgFaultCase& c = info.param;
+                           return fmt::format("{}_{}_Row{}", c.BatchRows > 1 ? "Batches" : "RowByRow",
+                                              std::string(c.Protocol) == "7.4-2" ? "StatementRollback"
+                                                                                 : "TransactionRollback",
+                                              c.RefusedRow);
+                         });
+
+// ---------------------------------------------------------------------------------
+// The server drops the job's session at a moment of its run, in a real batchhost
+// process: the process ends with a clear error (never a crash), its counts match the
+// table, and a rerun finishes the work.
+
+std::string BinDir() {
+  const char* dir = std::getenv("BALTROVE_BIN_DIR");
+  return dir ? std::string(dir) + "/" : std::string("./");
+}
+
+pid_t StartHost(const std::string& output) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    freopen(output.c_str(), "w", stdout);
+    dup2(fileno(stdout), fileno(stderr));
+    const std::string host = BinDir() + "batchhost";
+    execl(host.c_str(), host.c_str(), "--progress", "none", "--queue", "S1", "--company", "C1", "--user", "U1",
+          "--database", "CO1", "--job-params", R"(["","W","Y","1","P","Y",""])", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit status, or 128 + the signal that ended the process.
+int WaitFor(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string ReadFile(const std::string& name) {
+  FILE* file = fopen(name.c_str(), "rb");
+  if (file == nullptr) return "";
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  fclose(file);
+  return text;
+}
+
+int ReportedCount(const std::string& output, const std::string& what) {
+  const size_t at = output.find(what + ": ");
+  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + what.size() + 2);
+}
+
+TEST(Zenk07PgFaults, SessionDroppedAtAnyMomentEndsTheRunCleanlyAndARerunFinishesIt) {
+  SKIP_WITHOUT_PG_SERVER(server);
+  constexpr int rows = 20000;
+  constexpr int trials = 20;
+  for (int trial = 0; trial < trials; ++trial) {
+    TPgCompany company(*server);
+    AddRows(company, rows);
+    TPgAdmin killer(*server);
+    const std::string spared = company.Admin().Scalar("SELECT pg_backend_pid()");
+    const std::string output = company.Folder() + "run.txt";
+    const pid_t pid = StartHost(output);
+    // From the start of the run to well past its usual end, spread over the trials.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 + trial * 25));
+    killer.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+                "pid <> pg_backend_pid() AND pid <> " + spared);
+    const int status = WaitFor(pid);
+    const std::string text = ReadFile(output);
+    ASSERT_TRUE(status == 0 || status == 1) << "trial " << trial << " status " << status << "\n" << text;
+    const int changed = ChangedRows(company);
+    EXPECT_EQ(ReportedCount(text, "Commits"), changed) << "trial " << trial << "\n" << text;
+    if (status == 1) EXPECT_NE(text.find("was lost"), std::string::npos) << "trial " << trial << "\n" << text;
+
+    const int rerun = WaitFor(StartHost(company.Folder() + "rerun.txt"));
+    EXPECT_EQ(rerun, 0) << ReadFile(company.Folder() + "rerun.txt");
+    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'P' || lpad(id::text, 6, '0')"),
+              std::to_string(rows))
+        << "trial " << trial;
+  }
+}
+
+}  // namespace
