@@ -333,12 +333,14 @@ std::ostream& operator<<(std::ostream& out, const TUnsafeValue& c) { return out 
 class ParameterSafety : public ::testing::TestWithParam<std::tuple<TUnsafeValue, const char*>> {};
 
 // A bound value is data: whatever it holds, the statement does what it says and the
-// bytes come back unchanged.
+// bytes come back unchanged; only an empty text is NULL on Oracle, so it is stored as
+// NULL there and equals nothing.
 TEST_P(ParameterSafety, ValueNeverChangesTheStatement) {
   const auto& [c, alias] = GetParam();
   TSqliteCompany company;
   for (const char* key : {"1", "2", "3"}) company.AddPalts("CO1", {"A", "B", "C", key, "OLD", "A", "54", key, "x", "y", "z"});
   bool ms = std::string(alias) == TSqliteCompany::MssqlAlias;
+  bool storedAsNull = !ms && c.Value.empty();
   auto db = MakeDatabase(alias, "SYS");
   auto update = MakeQuery(ms ? "UPDATE CO1..PALTS SET TS009=:V WHERE TS004=:K AND TS001=\"A\""
                              : "UPDATE CO1.PALTS SET TS009=:V WHERE TS004=:K AND TS001='A'");
@@ -346,15 +348,17 @@ TEST_P(ParameterSafety, ValueNeverChangesTheStatement) {
   update->Params(1).SetAsString("2");
   update->ExecSQL();
   EXPECT_EQ(update->RowsAffected(), 1);
-  EXPECT_EQ(company.Value("CO1", "SELECT TS009 FROM PALTS WHERE TS004='2'"), c.Value);
+  EXPECT_EQ(company.Value("CO1", "SELECT TS009 FROM PALTS WHERE TS004='2'"), storedAsNull ? "<NULL>" : c.Value);
   EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM PALTS WHERE TS009='x'"), "2");
 
   auto select = MakeQuery(ms ? "SELECT TS004 FROM CO1..PALTS WHERE TS009=:V" : "SELECT TS004 FROM CO1.PALTS WHERE TS009=:V");
   select->Params(0).SetAsString(c.Value);
   select->Open();
-  ASSERT_FALSE(select->Eof());
-  EXPECT_EQ(select->FieldByName("TS004").AsString(), "2");
-  select->Next();
+  if (!storedAsNull) {
+    ASSERT_FALSE(select->Eof());
+    EXPECT_EQ(select->FieldByName("TS004").AsString(), "2");
+    select->Next();
+  }
   EXPECT_TRUE(select->Eof());
   EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM PALTS"), "3");
 }
