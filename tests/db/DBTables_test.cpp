@@ -158,6 +158,41 @@ TEST(TDatabase, FileThatIsNoDatabaseIsReportedAndLeftAlone) {
   EXPECT_EQ(ReadFile(company.DatabaseFile("JUNK")), "not a database at all, just text");
 }
 
+// A 0-byte <name>.db would open as a new, empty database; it is refused by name before
+// the engine touches it (which would also delete a write-ahead log beside it).
+TEST(TDatabase, EmptyDatabaseFileIsRefusedByNameAndLeftAlone) {
+  TSqliteCompany company;
+  std::ofstream(company.DatabaseFile("CO2"));
+  std::ofstream(company.DatabaseFile("CO2") + "-wal") << "log";
+  const std::string expected = fmt::format(
+      "Database file '{}' is empty (0 bytes): it is no company database; restore it or remove it",
+      company.DatabaseFile("CO2"));
+  struct TCase {
+    const char* Alias;
+    const char* DatabaseName;
+    const char* Sql;  // nullptr: connecting alone
+  };
+  for (const TCase& c : {TCase{TSqliteCompany::MssqlAlias, "CO2", nullptr},
+                         TCase{TSqliteCompany::OracleAlias, "CO2", nullptr},
+                         TCase{TSqliteCompany::MssqlAlias, "SYS", "SELECT * FROM CO2..PALTS"},
+                         TCase{TSqliteCompany::OracleAlias, "SYS", "SELECT * FROM CO2.PALTS"}}) {
+    SCOPED_TRACE(std::string(c.Alias) + (c.Sql ? c.Sql : " connect"));
+    auto db = MakeDatabase(c.Alias, c.DatabaseName);
+    EDBEngineError e = EngineErrorOf([&] {
+      if (c.Sql) {
+        MakeQuery(c.Sql)->Open();
+      } else {
+        db->Open();
+      }
+    });
+    EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::CantConnect);
+    EXPECT_EQ(e.Message(), expected);
+    EXPECT_EQ(db->Connected(), c.Sql != nullptr);
+    EXPECT_EQ(fs::file_size(company.DatabaseFile("CO2")), 0u);
+    EXPECT_EQ(ReadFile(company.DatabaseFile("CO2") + "-wal"), "log");
+  }
+}
+
 struct TBadAlias {
   const char* Name;
   std::string Section;  // the text after "[BAD]\n"; @DATA@ is the data folder

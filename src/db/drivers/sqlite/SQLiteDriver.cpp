@@ -499,6 +499,15 @@ std::string FindDatabaseFile(const std::string& folder, const std::string& name)
   return "";
 }
 
+// The engine takes a 0-byte file for a new, empty database: the run would fail only at
+// its first table, and a write-ahead log left beside the file would be deleted.
+void RefuseEmptyDatabaseFile(const std::string& file) {
+  std::error_code ec;
+  if (fs::file_size(file, ec) != 0 || ec) return;
+  RaiseCantConnect(fmt::format(
+      "Database file '{}' is empty (0 bytes): it is no company database; restore it or remove it", file));
+}
+
 std::string DatabaseFolder(const TConnectSettings& settings) {
   std::string path = Trim(settings.AliasParams.Values("PATH"));
   if (path.empty()) RaiseCantConnect(fmt::format("Alias '{}' has no PATH", settings.AliasName));
@@ -561,6 +570,7 @@ class TSQLiteShared {
       RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
                                    (fs::path(folder_) / (mainName_ + ".db")).string(), aliasName_));
     }
+    RefuseEmptyDatabaseFile(mainFile_);
     db_ = OpenFile(mainFile_);
     sqlite3_busy_timeout(db_.get(), BusyTimeoutMs);
     // Double-quoted names that match nothing would silently become texts otherwise.
@@ -590,6 +600,7 @@ class TSQLiteShared {
         RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
                                      (fs::path(folder_) / (qualifier + ".db")).string(), aliasName_));
       }
+      RefuseEmptyDatabaseFile(file);
       AttachFile(file, qualifier);
       attached_[key] = file;
       unsettled_.insert(qualifier);
