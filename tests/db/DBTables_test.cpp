@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "CompanyDatabase.h"
 #include "platform/DateUtils.h"
@@ -192,6 +194,48 @@ TEST(TDatabase, EmptyDatabaseFileIsRefusedByNameAndLeftAlone) {
     EXPECT_EQ(ReadFile(company.DatabaseFile("CO2") + "-wal"), "log");
   }
 }
+
+// What stands where the alias file should be, made by a test that runs as root (no
+// permission stops it reading).
+struct TUnreadableAliasFile {
+  const char* Name;
+  std::function<void(const std::string& file)> Make;
+  const char* Cause;
+};
+
+std::ostream& operator<<(std::ostream& out, const TUnreadableAliasFile& c) { return out << c.Name; }
+
+class UnreadableAliasFiles : public ::testing::TestWithParam<TUnreadableAliasFile> {};
+
+TEST_P(UnreadableAliasFiles, AreReportedByNameNotAsAnUnknownAlias) {
+  TSqliteCompany company;
+  const std::string file = company.AliasFile();
+  fs::remove(file);
+  GetParam().Make(file);
+  const std::string expected = fmt::format(
+      "Alias file '{}' cannot be read: {}; make it a readable file, or name another in AliasFile of the "
+      "registry key Software\\ZVK\\DataAccess",
+      file, GetParam().Cause);
+  TStringList params;
+  EDBEngineError e = EngineErrorOf([&] { Session().GetAliasParams(TSqliteCompany::MssqlAlias, params); });
+  EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::CantConnect);
+  EXPECT_EQ(e.Message(), expected);
+  auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
+  EXPECT_EQ(EngineErrorOf([&] { db->Open(); }).Message(), expected);
+  EXPECT_FALSE(db->Connected());
+  EXPECT_EQ(EngineErrorOf([&] { Session().IsAlias(TSqliteCompany::MssqlAlias); }).Message(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TSession, UnreadableAliasFiles,
+    ::testing::Values(
+        TUnreadableAliasFile{"Folder", [](const std::string& file) { fs::create_directory(file); }, "it is a folder"},
+        // Reading a pipe would wait for a writer for ever.
+        TUnreadableAliasFile{"Pipe", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+                             "it is no regular file"},
+        TUnreadableAliasFile{"SymlinkLoop", [](const std::string& file) { fs::create_symlink(file, file); },
+                             "Too many levels of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct TBadAlias {
   const char* Name;
