@@ -10,6 +10,7 @@
 #include "db/Driver.h"
 #include "db/SqlText.h"
 #include "platform/DateUtils.h"
+#include "platform/FileContent.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 
@@ -93,9 +94,37 @@ std::string AliasFileName() {
   return (registryFolder / "aliases.ini").string();
 }
 
+namespace {
+
+[[noreturn]] void RaiseUnreadableAliasFile(const std::string& file, const std::string& cause) {
+  throw EDBEngineError(DBIERR::CantConnect,
+                       fmt::format("Alias file '{}' cannot be read: {}; make it a readable file, or name another in "
+                                   "AliasFile of the registry key Software\\ZVK\\DataAccess",
+                                   file, cause));
+}
+
+// A missing alias file reads as empty (every alias is then unknown, and the message
+// says the file was not found); one that is there but cannot be read is reported as
+// such, not as an unknown alias. Only a regular file is read: a pipe would block.
+TIniFile ReadAliasFile(const std::string& file) {
+  std::error_code ec;
+  fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return TIniFile::FromText("", file);
+  if (ec) RaiseUnreadableAliasFile(file, ec.message());
+  if (fs::is_directory(status)) RaiseUnreadableAliasFile(file, "it is a folder");
+  if (!fs::is_regular_file(status)) RaiseUnreadableAliasFile(file, "it is no regular file");
+  std::string text;
+  if (int error = ReadFileContent(file, text); error != 0) {
+    RaiseUnreadableAliasFile(file, std::error_code(error, std::generic_category()).message());
+  }
+  return TIniFile::FromText(text, file);
+}
+
+}  // namespace
+
 void TSession::GetAliasParams(const std::string& alias, TStringList& list) {
   std::string file = AliasFileName();
-  TIniFile ini(file);
+  TIniFile ini = ReadAliasFile(file);
   if (Trim(alias).empty() || !ini.SectionExists(alias)) {
     std::error_code ec;
     std::string where = fs::exists(file, ec) ? "" : fmt::format(" (alias file '{}' not found)", file);
@@ -106,7 +135,7 @@ void TSession::GetAliasParams(const std::string& alias, TStringList& list) {
 }
 
 bool TSession::IsAlias(const std::string& alias) {
-  return !Trim(alias).empty() && TIniFile(AliasFileName()).SectionExists(alias);
+  return !Trim(alias).empty() && ReadAliasFile(AliasFileName()).SectionExists(alias);
 }
 
 TDatabase* TSession::FindDatabase(const std::string& databaseName) const {

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "CompanyDatabase.h"
 #include "platform/DateUtils.h"
@@ -157,6 +159,83 @@ TEST(TDatabase, FileThatIsNoDatabaseIsReportedAndLeftAlone) {
   EXPECT_NE(e.Message().find(company.DatabaseFile("JUNK")), std::string::npos) << e.Message();
   EXPECT_EQ(ReadFile(company.DatabaseFile("JUNK")), "not a database at all, just text");
 }
+
+// A 0-byte <name>.db would open as a new, empty database; it is refused by name before
+// the engine touches it (which would also delete a write-ahead log beside it).
+TEST(TDatabase, EmptyDatabaseFileIsRefusedByNameAndLeftAlone) {
+  TSqliteCompany company;
+  std::ofstream(company.DatabaseFile("CO2"));
+  std::ofstream(company.DatabaseFile("CO2") + "-wal") << "log";
+  const std::string expected = fmt::format(
+      "Database file '{}' is empty (0 bytes): it is no company database; restore it or remove it",
+      company.DatabaseFile("CO2"));
+  struct TCase {
+    const char* Alias;
+    const char* DatabaseName;
+    const char* Sql;  // nullptr: connecting alone
+  };
+  for (const TCase& c : {TCase{TSqliteCompany::MssqlAlias, "CO2", nullptr},
+                         TCase{TSqliteCompany::OracleAlias, "CO2", nullptr},
+                         TCase{TSqliteCompany::MssqlAlias, "SYS", "SELECT * FROM CO2..PALTS"},
+                         TCase{TSqliteCompany::OracleAlias, "SYS", "SELECT * FROM CO2.PALTS"}}) {
+    SCOPED_TRACE(std::string(c.Alias) + (c.Sql ? c.Sql : " connect"));
+    auto db = MakeDatabase(c.Alias, c.DatabaseName);
+    EDBEngineError e = EngineErrorOf([&] {
+      if (c.Sql) {
+        MakeQuery(c.Sql)->Open();
+      } else {
+        db->Open();
+      }
+    });
+    EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::CantConnect);
+    EXPECT_EQ(e.Message(), expected);
+    EXPECT_EQ(db->Connected(), c.Sql != nullptr);
+    EXPECT_EQ(fs::file_size(company.DatabaseFile("CO2")), 0u);
+    EXPECT_EQ(ReadFile(company.DatabaseFile("CO2") + "-wal"), "log");
+  }
+}
+
+// What stands where the alias file should be, made by a test that runs as root (no
+// permission stops it reading).
+struct TUnreadableAliasFile {
+  const char* Name;
+  std::function<void(const std::string& file)> Make;
+  const char* Cause;
+};
+
+std::ostream& operator<<(std::ostream& out, const TUnreadableAliasFile& c) { return out << c.Name; }
+
+class UnreadableAliasFiles : public ::testing::TestWithParam<TUnreadableAliasFile> {};
+
+TEST_P(UnreadableAliasFiles, AreReportedByNameNotAsAnUnknownAlias) {
+  TSqliteCompany company;
+  const std::string file = company.AliasFile();
+  fs::remove(file);
+  GetParam().Make(file);
+  const std::string expected = fmt::format(
+      "Alias file '{}' cannot be read: {}; make it a readable file, or name another in AliasFile of the "
+      "registry key Software\\ZVK\\DataAccess",
+      file, GetParam().Cause);
+  TStringList params;
+  EDBEngineError e = EngineErrorOf([&] { Session().GetAliasParams(TSqliteCompany::MssqlAlias, params); });
+  EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::CantConnect);
+  EXPECT_EQ(e.Message(), expected);
+  auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
+  EXPECT_EQ(EngineErrorOf([&] { db->Open(); }).Message(), expected);
+  EXPECT_FALSE(db->Connected());
+  EXPECT_EQ(EngineErrorOf([&] { Session().IsAlias(TSqliteCompany::MssqlAlias); }).Message(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TSession, UnreadableAliasFiles,
+    ::testing::Values(
+        TUnreadableAliasFile{"Folder", [](const std::string& file) { fs::create_directory(file); }, "it is a folder"},
+        // Reading a pipe would wait for a writer for ever.
+        TUnreadableAliasFile{"Pipe", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+                             "it is no regular file"},
+        TUnreadableAliasFile{"SymlinkLoop", [](const std::string& file) { fs::create_symlink(file, file); },
+                             "Too many levels of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct TBadAlias {
   const char* Name;
@@ -333,12 +412,14 @@ std::ostream& operator<<(std::ostream& out, const TUnsafeValue& c) { return out 
 class ParameterSafety : public ::testing::TestWithParam<std::tuple<TUnsafeValue, const char*>> {};
 
 // A bound value is data: whatever it holds, the statement does what it says and the
-// bytes come back unchanged.
+// bytes come back unchanged; only an empty text is NULL on Oracle, so it is stored as
+// NULL there and equals nothing.
 TEST_P(ParameterSafety, ValueNeverChangesTheStatement) {
   const auto& [c, alias] = GetParam();
   TSqliteCompany company;
   for (const char* key : {"1", "2", "3"}) company.AddPalts("CO1", {"A", "B", "C", key, "OLD", "A", "54", key, "x", "y", "z"});
   bool ms = std::string(alias) == TSqliteCompany::MssqlAlias;
+  bool storedAsNull = !ms && c.Value.empty();
   auto db = MakeDatabase(alias, "SYS");
   auto update = MakeQuery(ms ? "UPDATE CO1..PALTS SET TS009=:V WHERE TS004=:K AND TS001=\"A\""
                              : "UPDATE CO1.PALTS SET TS009=:V WHERE TS004=:K AND TS001='A'");
@@ -346,15 +427,17 @@ TEST_P(ParameterSafety, ValueNeverChangesTheStatement) {
   update->Params(1).SetAsString("2");
   update->ExecSQL();
   EXPECT_EQ(update->RowsAffected(), 1);
-  EXPECT_EQ(company.Value("CO1", "SELECT TS009 FROM PALTS WHERE TS004='2'"), c.Value);
+  EXPECT_EQ(company.Value("CO1", "SELECT TS009 FROM PALTS WHERE TS004='2'"), storedAsNull ? "<NULL>" : c.Value);
   EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM PALTS WHERE TS009='x'"), "2");
 
   auto select = MakeQuery(ms ? "SELECT TS004 FROM CO1..PALTS WHERE TS009=:V" : "SELECT TS004 FROM CO1.PALTS WHERE TS009=:V");
   select->Params(0).SetAsString(c.Value);
   select->Open();
-  ASSERT_FALSE(select->Eof());
-  EXPECT_EQ(select->FieldByName("TS004").AsString(), "2");
-  select->Next();
+  if (!storedAsNull) {
+    ASSERT_FALSE(select->Eof());
+    EXPECT_EQ(select->FieldByName("TS004").AsString(), "2");
+    select->Next();
+  }
   EXPECT_TRUE(select->Eof());
   EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM PALTS"), "3");
 }

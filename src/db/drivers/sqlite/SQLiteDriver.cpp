@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -63,6 +64,8 @@ class TTranslator {
       RewriteSelectItemNames();
     } else {
       RewriteOracleQualifiers();
+      RewriteOracleEmptyTexts();
+      AddOracleNullOrdering();
     }
     std::string result;
     for (const TPiece& piece : pieces_) result += piece.Text;
@@ -268,6 +271,72 @@ class TTranslator {
     Erase(equals);
   }
 
+  // Oracle keeps no empty texts: '' is NULL there. Beside || it stays: Oracle's
+  // concatenation skips a NULL as SQLite's skips ''. X'' and N'' are no text literals.
+  void RewriteOracleEmptyTexts() {
+    for (size_t i = 0; i < End(); ++i) {
+      if (!IsKind(i, TSqlTokenKind::String) || pieces_[i].Text != "''") continue;
+      bool prefixed = i > 0 && IsKind(i - 1, TSqlTokenKind::Word);
+      if (prefixed || IsSymbol(PrevSig(i), "||") || IsSymbol(NextSig(i), "||")) continue;
+      pieces_[i].Text = "NULL";
+    }
+  }
+
+  // Oracle sorts NULL above every value: last going up, first going down. SQLite does
+  // the opposite, so each ORDER BY term (sub-selects and windows too) that does not
+  // place its NULLs itself gets Oracle's place.
+  void AddOracleNullOrdering() {
+    std::vector<std::pair<size_t, std::string>> additions;
+    for (size_t i = 0; i < End(); ++i) {
+      if (!IsWord(i, "ORDER") || !IsWord(NextSig(i), "BY")) continue;
+      for (size_t term = NextSig(NextSig(i)); term < End() && !EndsOrderBy(term);) {
+        size_t termEnd = OrderTermEnd(term);
+        std::string nulls = NullsPlacementOf(term, termEnd);
+        if (!nulls.empty()) additions.emplace_back(PrevSig(termEnd), nulls);
+        if (!IsSymbol(termEnd, ",")) break;
+        term = NextSig(termEnd);
+      }
+    }
+    // Added as pieces of their own once every clause is read, so that no bracket or
+    // keyword the scan looks for has changed under it; an outer clause's term may end
+    // after an inner clause's.
+    std::sort(additions.begin(), additions.end());
+    for (auto it = additions.rbegin(); it != additions.rend(); ++it) {
+      pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(it->first) + 1,
+                     TPiece{TSqlTokenKind::Word, it->second});
+    }
+  }
+
+  bool EndsOrderBy(size_t i) const {
+    return IsSymbol(i, ")") || IsSymbol(i, ";") ||
+           (IsKind(i, TSqlTokenKind::Word) &&
+            IsOneOf(pieces_[i].Text, {"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "RANGE", "GROUPS", "UNION",
+                                      "EXCEPT", "INTERSECT", "MINUS"}));
+  }
+
+  // The ',' after an ORDER BY term, or what ends the clause.
+  size_t OrderTermEnd(size_t term) const {
+    int depth = 0;
+    for (size_t k = term; k < End(); k = NextSig(k)) {
+      if (IsSymbol(k, "(")) {
+        ++depth;
+      } else if (IsSymbol(k, ")") && depth > 0) {
+        --depth;
+      } else if (depth == 0 && (IsSymbol(k, ",") || EndsOrderBy(k))) {
+        return k;
+      }
+    }
+    return End();
+  }
+
+  // " NULLS FIRST" / " NULLS LAST" for the term, or "" when it places them itself.
+  std::string NullsPlacementOf(size_t term, size_t termEnd) const {
+    size_t last = PrevSig(termEnd);
+    if (last == End() || last < term) return "";
+    if ((IsWord(last, "FIRST") || IsWord(last, "LAST")) && IsWord(PrevSig(last), "NULLS")) return "";
+    return IsWord(last, "DESC") ? " NULLS FIRST" : " NULLS LAST";
+  }
+
   const TQualifierResolver& resolve_;
   std::vector<TPiece> pieces_;
 };
@@ -432,6 +501,15 @@ std::string FindDatabaseFile(const std::string& folder, const std::string& name)
   return "";
 }
 
+// The engine takes a 0-byte file for a new, empty database: the run would fail only at
+// its first table, and a write-ahead log left beside the file would be deleted.
+void RefuseEmptyDatabaseFile(const std::string& file) {
+  std::error_code ec;
+  if (fs::file_size(file, ec) != 0 || ec) return;
+  RaiseCantConnect(fmt::format(
+      "Database file '{}' is empty (0 bytes): it is no company database; restore it or remove it", file));
+}
+
 std::string DatabaseFolder(const TConnectSettings& settings) {
   std::string path = Trim(settings.AliasParams.Values("PATH"));
   if (path.empty()) RaiseCantConnect(fmt::format("Alias '{}' has no PATH", settings.AliasName));
@@ -494,6 +572,7 @@ class TSQLiteShared {
       RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
                                    (fs::path(folder_) / (mainName_ + ".db")).string(), aliasName_));
     }
+    RefuseEmptyDatabaseFile(mainFile_);
     db_ = OpenFile(mainFile_);
     sqlite3_busy_timeout(db_.get(), BusyTimeoutMs);
     // Double-quoted names that match nothing would silently become texts otherwise.
@@ -523,6 +602,7 @@ class TSQLiteShared {
         RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
                                      (fs::path(folder_) / (qualifier + ".db")).string(), aliasName_));
       }
+      RefuseEmptyDatabaseFile(file);
       AttachFile(file, qualifier);
       attached_[key] = file;
       unsettled_.insert(qualifier);
@@ -854,6 +934,11 @@ class TSQLiteStatement : public TDriverStatement {
           rc = sqlite3_bind_double(stmt, position, value.Float);
           break;
         case TBoundValue::TKind::Text:
+          // Oracle stores and compares an empty text as NULL.
+          if (value.Text.empty() && shared_->Dialect() == TSqlDialect::ORACLE) {
+            rc = sqlite3_bind_null(stmt, position);
+            break;
+          }
           // Text bytes as they are (GB, BIG5): never converted, never read as SQL.
           rc = sqlite3_bind_text64(stmt, position, value.Text.data(), value.Text.size(), SQLITE_STATIC,
                                    SQLITE_UTF8);

@@ -22,8 +22,11 @@ using TQualifierResolver = std::function<std::string(const std::string& qualifie
 //   MSSQL:  "abc" -> 'abc';  X..T -> X.T;  name=expression select items -> expression
 //           AS name;  @@version -> the engine's version text;  convert(int, e) ->
 //           CAST(e AS INTEGER) (and the other plain types).
-//   ORACLE: X.T where X is a database -> attached (or "main") X.T; nothing else, so
-//           MSSQL forms fail as they fail on Oracle.
+//   ORACLE: X.T where X is a database -> attached (or "main") X.T;  '' -> NULL (not
+//           beside ||);  each ORDER BY term without NULLS FIRST/LAST gets Oracle's
+//           place of NULLs (NULLS LAST ascending, NULLS FIRST with DESC). MSSQL forms
+//           are left to fail as they fail on Oracle.
+// An ORACLE connection also binds an empty text parameter as NULL.
 std::string TranslateForSQLite(std::string_view sql, TSqlDialect dialect,
                                const TQualifierResolver& resolve);
 
