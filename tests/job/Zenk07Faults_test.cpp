@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "config/BaltroveUtil.h"
 #include "fixtures/BatchCompany.h"
 #include "job/Zenk07SD.h"
 
@@ -326,6 +327,36 @@ TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {
   EXPECT_EQ(rerun, 0) << TBatchCompany::ReadFile(company.Folder() + "rerun.txt");
   EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS001 = 'W' AND TS005 = printf('P%06d', TS008)")[0][0],
             std::to_string(rows));
+}
+
+}  // namespace
+
+namespace {
+
+// A refused row's reason goes to the alert file, and batchhost points there.
+TEST(Zenk07Faults, RefusedRowsReasonGoesToTheAlertFileAndBatchhostSaysWhere) {
+  TBatchCompany company;
+  AddRows(company);
+  company.Exec("CO1",
+               "CREATE TRIGGER refuse BEFORE UPDATE OF TS005 ON PALTS WHEN NEW.TS005 = 'P000003' "
+               "BEGIN SELECT RAISE(ABORT, 'number three is taken'); END");
+  const std::string output = company.Folder() + "host.txt";
+  EXPECT_EQ(RunHostWithFileLimit(company, RLIM_INFINITY, output), 0);
+  const std::string text = TBatchCompany::ReadFile(output);
+  EXPECT_NE(text.find("RollBacks: 1 Records"), std::string::npos) << text;
+  const std::string alertFile = AlertFileName();
+  EXPECT_NE(text.find("batchhost: 1 row was rolled back and keeps its old value"), std::string::npos) << text;
+  EXPECT_NE(text.find(alertFile), std::string::npos) << text;
+  const std::string alerts = TBatchCompany::ReadFile(alertFile);
+  EXPECT_NE(alerts.find("Zenk07 F1: the database refused a row, which keeps its old value: Update PALTS set "
+                        "TS005=\"P000003\""),
+            std::string::npos)
+      << alerts;
+  EXPECT_NE(alerts.find("number three is taken"), std::string::npos) << alerts;
+  // The HTML log keeps its lines: the refused row has none.
+  const std::string log = TBatchCompany::ReadFile(company.LogFolder() + "F1.htm");
+  EXPECT_EQ(log.find("P000003"), std::string::npos) << log;
+  EXPECT_EQ(Count(log, "\r\nUpdate PALTS set TS005="), Rows - 1) << log;
 }
 
 }  // namespace

@@ -192,7 +192,9 @@ TEST(Zenk07PgFaults, SessionDroppedAtAnyMomentEndsTheRunCleanlyAndARerunFinishes
     ASSERT_TRUE(status == 0 || status == 1) << "trial " << trial << " status " << status << "\n" << text;
     const int changed = ChangedRows(company);
     EXPECT_EQ(ReportedCount(text, "Commits"), changed) << "trial " << trial << "\n" << text;
-    if (status == 1) EXPECT_NE(text.find("was lost"), std::string::npos) << "trial " << trial << "\n" << text;
+    if (status == 1) {
+      EXPECT_NE(text.find("was lost"), std::string::npos) << "trial " << trial << "\n" << text;
+    }
 
     const int rerun = WaitFor(StartHost(company.Folder() + "rerun.txt"));
     EXPECT_EQ(rerun, 0) << ReadFile(company.Folder() + "rerun.txt");

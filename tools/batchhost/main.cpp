@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "BatchHost.h"
+#include "config/BaltroveUtil.h"
 #include "entry/DLLBaseSvrCtrller.h"
 #include "platform/CodePage.h"
 #include "platform/DynLib.h"
@@ -50,6 +51,20 @@ TVariant BuildParams(const TOptions& options) {
                             jobParams, text(*options.database), text(options.logSuffix)});
 }
 
+// Rows a run rolled back are easy to miss in a result line: say how many, and where the
+// database's reasons for them went.
+void ReportRollBacks(const std::string& resultMessage) {
+  const std::string label = "RollBacks: ";
+  const size_t at = resultMessage.rfind(label);
+  if (at == std::string::npos) return;
+  const long rows = std::strtol(resultMessage.c_str() + at + label.size(), nullptr, 10);
+  if (rows <= 0) return;
+  std::cerr << "batchhost: " << rows << (rows == 1 ? " row was rolled back and keeps its old value"
+                                                   : " rows were rolled back and keep their old values")
+            << "; the log says which, and the database's reasons for refusing rows are in the alert file "
+            << AlertFileName() << "\n";
+}
+
 int RunModule(const std::string& moduleFile, const TVariant& params) {
   const HMODULE module = LoadLibrary(moduleFile);
   if (module == 0) {
@@ -72,8 +87,10 @@ int RunModule(const std::string& moduleFile, const TVariant& params) {
       std::cerr << "batchhost: the job raised: " << ForTerminal(std::string(e.what())) << "\n";
       status = ExitRaised;
     }
+    const std::string message = ForTerminal(controller->GetResultMessage());
     std::cout << "ResultCode: " << ForTerminal(controller->GetResultCode()) << "\n"
-              << "ResultMessage: " << ForTerminal(controller->GetResultMessage()) << "\n";
+              << "ResultMessage: " << message << "\n";
+    ReportRollBacks(message);
   } catch (const std::exception& e) {
     std::cerr << "batchhost: " << ForTerminal(std::string(e.what())) << "\n";
     status = ExitRaised;
