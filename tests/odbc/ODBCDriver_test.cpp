@@ -1,6 +1,8 @@
 // TDatabase and TQuery over the ODBC driver against the PostgreSQL test server.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -169,17 +171,50 @@ TEST_F(ODBCBufferedResultsTest, FirstReadsTheSelectAgain) {
   EXPECT_TRUE(query->Eof());
 }
 
-// psqlODBC keeps its cursors across a commit but closes them at a rollback: the select
-// says so at its next row instead of ending as if it had no more rows.
-TEST_F(ODBCDriverTest, SelectClosedByARollbackSaysSo) {
-  for (const char* key : {"A", "B"}) company->AddPalts({key});
+// psqlODBC keeps its cursors across a commit but closes them at a rollback: the rows
+// the select has still to deliver (beyond the block already fetched) are read first,
+// so the select goes on to its end, and the row it stands on stays as it was.
+TEST_F(ODBCDriverTest, SelectOpenedBeforeATransactionOutlivesItsRollback) {
+  company->Admin().Exec("INSERT INTO co1.palts (id, TS001) SELECT g, lpad(g::text, 5, '0') "
+                        "FROM generate_series(1, 2500) g");
+  TDatabase& database = Open();
+  EXPECT_FALSE(database.SelectsOutliveTransactions());
+  auto query = MakeQuery("SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
+  query->Open();
+  query->Next();
+  database.StartTransaction();
+  Exec("UPDATE CO1.PALTS SET TS005='x'");
+  database.Rollback();
+  EXPECT_EQ(query->FieldByName("TS001").AsString(), "00002");
+  int rows = 2;
+  for (query->Next(); !query->Eof(); query->Next()) {
+    ++rows;
+    ASSERT_EQ(query->FieldByName("TS001").AsString(), fmt::format("{:05d}", rows));
+  }
+  EXPECT_EQ(rows, 2500);
+  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'x'"), "0");
+}
+
+// Where psqlODBC leaves a failed transaction to the caller (Protocol=7.4-0), the server
+// refuses every command until the rollback, so the select's rows cannot be read first:
+// the select says so at its next row instead of ending as if it had no more rows.
+class ODBCDriverNoRollbackTest : public ODBCDriverTest {
+ protected:
+  ODBCDriverNoRollbackTest() { options.Protocol = "7.4-0"; }
+};
+
+TEST_F(ODBCDriverNoRollbackTest, SelectThatCannotBeReadBeforeTheRollbackSaysSo) {
+  company->Admin().Exec("INSERT INTO co1.palts (id, TS001) SELECT g, lpad(g::text, 5, '0') "
+                        "FROM generate_series(1, 2500) g");
   TDatabase& database = Open();
   auto query = MakeQuery("SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
   query->Open();
   database.StartTransaction();
-  Exec("UPDATE CO1.PALTS SET TS005='x'");
+  EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET id = 1 / (id - id)"); });
   database.Rollback();
-  EDBEngineError error = EngineErrorOf([&] { query->Next(); });
+  EDBEngineError error = EngineErrorOf([&] {
+    while (!query->Eof()) query->Next();
+  });
   EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::SqlError);
   EXPECT_EQ(error.Errors.front().Message,
             "The select's result set was closed by a rollback: the ODBC driver of alias 'PgCompany' closes open "
@@ -187,7 +222,7 @@ TEST_F(ODBCDriverTest, SelectClosedByARollbackSaysSo) {
   EXPECT_EQ(error.Errors.back().Message, "Statement: SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
   EXPECT_FALSE(query->Active());
   query->Open();
-  EXPECT_EQ(query->FieldByName("TS001").AsString(), "A");
+  EXPECT_EQ(query->FieldByName("TS001").AsString(), "00001");
 }
 
 TEST_F(ODBCDriverTest, GBTextsRoundTripAndAreStoredAsCharacters) {

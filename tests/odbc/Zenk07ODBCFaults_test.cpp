@@ -191,7 +191,9 @@ TEST(Zenk07PgFaults, SessionDroppedAtAnyMomentEndsTheRunCleanlyAndARerunFinishes
     const std::string text = ReadFile(output);
     ASSERT_TRUE(status == 0 || status == 1) << "trial " << trial << " status " << status << "\n" << text;
     const int changed = ChangedRows(company);
-    EXPECT_EQ(ReportedCount(text, "Commits"), changed) << "trial " << trial << "\n" << text;
+    // A run stopped before its first row reports no counts at all.
+    const int reported = ReportedCount(text, "Commits");
+    EXPECT_EQ(reported < 0 ? 0 : reported, changed) << "trial " << trial << "\n" << text;
     if (status == 1) {
       EXPECT_NE(text.find("was lost"), std::string::npos) << "trial " << trial << "\n" << text;
     }

@@ -162,17 +162,17 @@ class Zenk07PgWithoutRowIdTest : public Zenk07PgTest {
   Zenk07PgWithoutRowIdTest() { options.WithRowId = false; }
 };
 
-// Matched by their values alone, twin rows make the job roll back the row's own
-// transaction, which closes psqlODBC's open selects: the run stops and says why.
-TEST_F(Zenk07PgWithoutRowIdTest, TwinRowsStopTheRunWithAClearError) {
+// Matched by their values alone, twin rows would both change: each one's update is
+// rolled back and counted, and the run goes on to the rows after them (the rollback
+// leaves psqlODBC's open selects to be read to their end).
+TEST_F(Zenk07PgWithoutRowIdTest, TwinRowsAreRolledBackAndTheRunGoesOn) {
   company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
   company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
   company->AddPalts({"W", "Y", "1", "D2", "o3", "X", "10", "3", "A", "1", ""});
-  std::optional<std::string> failure = RunFailure(JobParams("W", "Y", "1", "P"));
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_TRUE(Contains(*failure, "closed by a rollback")) << *failure;
-  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "o1"}, {2, "o1"}, {3, "o3"}}));
-  EXPECT_EQ(job->RollBackCount, 1);
+  Run(JobParams("W", "Y", "1", "P"));
+  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "o1"}, {2, "o1"}, {3, "P000003"}}));
+  EXPECT_EQ(job->CommitCount, 1);
+  EXPECT_EQ(job->RollBackCount, 2);
 }
 
 TEST_F(Zenk07PgTest, QuoteInsideAFilterValueSelectsExactlyItsRows) {
