@@ -11,13 +11,10 @@
 
 namespace {
 
-// What the engine said, without the statement it quotes: a batch statement is long.
+// What the engine said, without the statement: a batch statement is long.
 std::string Reason(const EDBEngineError& error) {
   std::string reason;
-  for (const TDBError& record : error.Errors) {
-    if (record.Message.rfind("Statement: ", 0) == 0) continue;
-    reason += (reason.empty() ? "" : "; ") + record.Message;
-  }
+  for (const TDBError& record : error.Errors) reason += (reason.empty() ? "" : "; ") + record.Message;
   return reason;
 }
 

@@ -55,8 +55,10 @@ std::string AliasDialect(const TStringList& aliasParams, const std::string& alia
 // ---------------------------------------------------------------------------------
 // EDBEngineError
 
-EDBEngineError::EDBEngineError(std::vector<TDBError> errors)
-    : EDatabaseError(JoinMessages(errors)), Errors(std::move(errors)) {}
+EDBEngineError::EDBEngineError(std::vector<TDBError> errors, std::string statement)
+    : EDatabaseError(JoinMessages(errors) + (statement.empty() ? "" : "\nStatement: " + statement)),
+      Errors(std::move(errors)),
+      Statement(std::move(statement)) {}
 
 EDBEngineError::EDBEngineError(uint16_t code, const std::string& message)
     : EDatabaseError(message), Errors{{code, message}} {}

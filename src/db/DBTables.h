@@ -40,7 +40,9 @@ struct TDBError {
 
 class EDBEngineError : public EDatabaseError {
  public:
-  explicit EDBEngineError(std::vector<TDBError> errors);
+  // `statement`: the statement that failed, as the system wrote it; its text ends the
+  // message, after the errors, on a line "Statement: ...".
+  explicit EDBEngineError(std::vector<TDBError> errors, std::string statement = "");
   EDBEngineError(uint16_t code, const std::string& message);
   const char* ClassName() const noexcept override { return "EDBEngineError"; }
   int ErrorCount() const noexcept { return static_cast<int>(Errors.size()); }
@@ -50,6 +52,7 @@ class EDBEngineError : public EDatabaseError {
   // change can be kept, whatever the row.
   bool OutOfSpace() const noexcept;
   std::vector<TDBError> Errors;
+  std::string Statement;  // empty when the failure was no statement's
 };
 
 // Engine error codes the layer reports (the engine's own codes are carried in the

@@ -388,7 +388,8 @@ TEST(TQuery, SyntaxErrorCarriesEngineCodeMessageAndStatement) {
   EXPECT_EQ(e.Errors[0].ErrorCode, DBIERR::SqlError);
   EXPECT_NE(e.Errors[0].Message.find("syntax error"), std::string::npos) << e.Errors[0].Message;
   EXPECT_EQ(e.Errors[1].ErrorCode, 1);  // the engine's own code
-  EXPECT_NE(e.Errors[1].Message.find("SELEC * FROM PALTS WHERE TS001=?"), std::string::npos);
+  EXPECT_NE(e.Statement.find("SELEC * FROM PALTS WHERE TS001=?"), std::string::npos);
+  EXPECT_NE(e.Message().find("\nStatement: SELEC * FROM PALTS WHERE TS001=?"), std::string::npos) << e.Message();
   EXPECT_NE(e.Message().find("SELEC * FROM PALTS"), std::string::npos);
   EXPECT_FALSE(query->Active());
 }

@@ -219,7 +219,7 @@ TEST_F(ODBCDriverNoRollbackTest, SelectThatCannotBeReadBeforeTheRollbackSaysSo) 
   EXPECT_EQ(error.Errors.front().Message,
             "The select's result set was closed by a rollback: the ODBC driver of alias 'PgCompany' closes open "
             "result sets at a rollback; open the select again");
-  EXPECT_EQ(error.Errors.back().Message, "Statement: SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
+  EXPECT_EQ(error.Statement, "SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
   EXPECT_FALSE(query->Active());
   query->Open();
   EXPECT_EQ(query->FieldByName("TS001").AsString(), "00001");
@@ -276,11 +276,11 @@ TEST_F(ODBCDriverTest, LongAndShortTextsAreReadWhole) {
 TEST_F(ODBCDriverTest, RejectedStatementCarriesStateNativeCodeAndStatement) {
   Open();
   EDBEngineError error = EngineErrorOf([&] { MakeQuery("SELECT * FROM CO1.NOSUCH")->Open(); });
-  ASSERT_GE(error.ErrorCount(), 3);
+  ASSERT_GE(error.ErrorCount(), 2);
   EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::SqlError);
   EXPECT_TRUE(Contains(error.Errors[1].Message, "[42P01]")) << error.Message();
   EXPECT_TRUE(Contains(error.Errors[1].Message, "nosuch")) << error.Message();
-  EXPECT_EQ(error.Errors.back().Message, "Statement: SELECT * FROM CO1.NOSUCH");
+  EXPECT_EQ(error.Statement, "SELECT * FROM CO1.NOSUCH");
   // The connection goes on.
   EXPECT_FALSE(BackendPid().empty());
 }

@@ -118,8 +118,7 @@ std::string Summary(uint16_t group, const std::string& aliasName, std::string_vi
                       HidePassword(fmt::format("[{}] {}", record.State, record.Message), password)});
   }
   if (records.empty()) errors.push_back({group, "The driver gave no diagnostic record"});
-  if (!Trim(statement).empty()) errors.push_back({group, fmt::format("Statement: {}", Trim(statement))});
-  throw EDBEngineError(std::move(errors));
+  throw EDBEngineError(std::move(errors), Trim(statement));
 }
 
 int TimeoutSetting(const TConnectSettings& settings, const char* key, int defaultSeconds) {
@@ -189,10 +188,7 @@ struct TODBCLink {
     std::vector<TDBError> errors{
         {DBIERR::ConnectionLost,
          fmt::format("The connection to the server of alias '{}' was lost; reconnect to go on", AliasName)}};
-    if (!Trim(statement).empty()) {
-      errors.push_back({DBIERR::ConnectionLost, fmt::format("Statement: {}", Trim(statement))});
-    }
-    throw EDBEngineError(std::move(errors));
+    throw EDBEngineError(std::move(errors), Trim(statement));
   }
 
   THandle NewStatement() {
@@ -466,8 +462,8 @@ class TODBCStatement : public TDriverStatement {
         {DBIERR::SqlError,
          fmt::format("The select's result set was closed by a {0}: the ODBC driver of alias '{1}' closes open "
                      "result sets at a {0}; open the select again",
-                     closedBy_, link_->AliasName)},
-        {DBIERR::SqlError, fmt::format("Statement: {}", Trim(statement_))}});
+                     closedBy_, link_->AliasName)}},
+                         Trim(statement_));
   }
 
   void Check(SQLRETURN rc, std::string_view what) {

@@ -381,10 +381,11 @@ uint16_t GroupCode(int rc) noexcept {
 // The engine's message and code, then the statement it was about.
 [[noreturn]] void RaiseEngineError(int rc, const std::string& message, std::string_view statement) {
   std::vector<TDBError> errors{{GroupCode(rc), message}};
+  // The engine's own code, for those who look it up.
   if (!statement.empty()) {
-    errors.push_back({static_cast<uint16_t>(rc & 0xFFFF), fmt::format("Statement: {}", statement)});
+    errors.push_back({static_cast<uint16_t>(rc & 0xFFFF), fmt::format("SQLite result code {} ({})", rc, sqlite3_errstr(rc))});
   }
-  throw EDBEngineError(std::move(errors));
+  throw EDBEngineError(std::move(errors), std::string(statement));
 }
 
 [[noreturn]] void RaiseEngineError(sqlite3* db, int rc, std::string_view statement) {
