@@ -25,23 +25,24 @@
 #include "batch/LogLines.h"
 #include "db/DBTables.h"
 #include "platform/Classes.h"
+#include "platform/DynLib.h"
 #include "platform/Variant.h"
 
 class TfrmStatus;
 class TDLLBaseSvrController;
 
 // Handle of a sibling batch module loaded by LoadBatchServer. Owns the module's
-// controller and the library; the controller is freed before the library goes.
+// controller and the library; the controller (whose code lives in the library) goes
+// first.
 class TBTSvr {
  public:
-  TBTSvr(uintptr_t moduleHandle, TDLLBaseSvrController* controller) noexcept
-      : ModuleHandle(moduleHandle), Controller(controller) {}
+  TBTSvr(TLibrary module, std::unique_ptr<TDLLBaseSvrController> controller) noexcept;
   ~TBTSvr();
   TBTSvr(const TBTSvr&) = delete;
   TBTSvr& operator=(const TBTSvr&) = delete;
 
-  uintptr_t ModuleHandle;
-  TDLLBaseSvrController* Controller;
+  TLibrary Module;
+  std::unique_ptr<TDLLBaseSvrController> Controller;
 };
 
 // Back-ends that StartServices starts (bit values of ServiceFlags).

@@ -7,12 +7,11 @@
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
 
-TBTSvr::~TBTSvr() {
-  // The controller frees the sibling's data module, whose code lives in the library.
-  delete Controller;
-  Controller = nullptr;
-  if (ModuleHandle > 32) FreeLibrary(ModuleHandle);
-}
+TBTSvr::TBTSvr(TLibrary module, std::unique_ptr<TDLLBaseSvrController> controller) noexcept
+    : Module(std::move(module)), Controller(std::move(controller)) {}
+
+// Members go in reverse order: the controller, then the library that holds its code.
+TBTSvr::~TBTSvr() = default;
 
 void TdmBatch::StartService(TVariant& field, const char* progId, const std::string& failure) {
   try {
@@ -88,24 +87,17 @@ bool TdmBatch::LoadBatchServer(const std::string& moduleName, std::unique_ptr<TB
     if (FileExists(MapLibraryName(file))) candidate = file;
   }
   if (candidate.empty()) return false;
-  const HMODULE handle = LoadLibrary(candidate, reinterpret_cast<const void*>(&GetParamValue));
-  if (handle <= 32) return false;
-  auto getController =
-      reinterpret_cast<TGetSvrController>(GetProcAddress(handle, "GetSvrController"));
-  if (getController == nullptr) {
-    FreeLibrary(handle);
-    return false;
-  }
-  TDLLBaseSvrController* controller = nullptr;
+  TLibrary module(LoadLibrary(candidate, reinterpret_cast<const void*>(&GetParamValue)));
+  if (!module) return false;
+  auto getController = reinterpret_cast<TGetSvrController>(module.Symbol("GetSvrController"));
+  if (getController == nullptr) return false;
+  std::unique_ptr<TDLLBaseSvrController> controller;
   try {
-    controller = getController();
+    controller.reset(getController());
   } catch (...) {
-    controller = nullptr;
-  }
-  if (controller == nullptr) {
-    FreeLibrary(handle);
     return false;
   }
-  server = std::make_unique<TBTSvr>(handle, controller);
+  if (controller == nullptr) return false;
+  server = std::make_unique<TBTSvr>(std::move(module), std::move(controller));
   return true;
 }

@@ -24,21 +24,20 @@ TTranslator::TTranslator() {
 TTranslator::~TTranslator() { FreeLanguageLibrary(); }
 
 void TTranslator::LoadLanguageLibrary() {
-  if (handle_) return;
-  handle_ = LoadLibrary(LibraryName, &moduleMarker);
-  if (!handle_) throw Exception(fmt::format("Load Library {} Error!", LibraryName));
-  gbToBig5_ = reinterpret_cast<TConvertProc>(GetProcAddress(handle_, "GBtoBIG5"));
-  big5ToGb_ = reinterpret_cast<TConvertProc>(GetProcAddress(handle_, "BIG5toGB"));
-  getBig5Data_ = GetProcAddress(handle_, "GetBIG5Data");
-  getGbData_ = GetProcAddress(handle_, "GetGBData");
-  saveOrder_ = GetProcAddress(handle_, "SaveOrder");
+  if (library_) return;
+  library_ = TLibrary(LoadLibrary(LibraryName, &moduleMarker));
+  if (!library_) throw Exception(fmt::format("Load Library {} Error!", LibraryName));
+  gbToBig5_ = reinterpret_cast<TConvertProc>(library_.Symbol("GBtoBIG5"));
+  big5ToGb_ = reinterpret_cast<TConvertProc>(library_.Symbol("BIG5toGB"));
+  getBig5Data_ = library_.Symbol("GetBIG5Data");
+  getGbData_ = library_.Symbol("GetGBData");
+  saveOrder_ = library_.Symbol("SaveOrder");
   if (!gbToBig5_ || !big5ToGb_) throw Exception("Get Library Procedure Address Error!");
 }
 
 void TTranslator::FreeLanguageLibrary() noexcept {
-  if (!handle_) return;
-  FreeLibrary(handle_);
-  handle_ = 0;
+  if (!library_) return;
+  library_.Reset();
   gbToBig5_ = nullptr;
   big5ToGb_ = nullptr;
   getBig5Data_ = nullptr;

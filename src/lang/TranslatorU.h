@@ -38,7 +38,7 @@ class TTranslator : public TObject {
   void Big5ToGb(const std::string& source, std::string& result) const;
   void GbToBig5(const std::string& source, std::string& result) const;
 
-  HMODULE Handle() const noexcept { return handle_; }
+  HMODULE Handle() const noexcept { return library_.Handle(); }
   bool HasGetBIG5Data() const noexcept { return getBig5Data_ != nullptr; }
   bool HasGetGBData() const noexcept { return getGbData_ != nullptr; }
   bool HasSaveOrder() const noexcept { return saveOrder_ != nullptr; }
@@ -48,7 +48,7 @@ class TTranslator : public TObject {
  private:
   static std::string Call(TConvertProc proc, const std::string& source);
 
-  HMODULE handle_ = 0;
+  TLibrary library_;
   TConvertProc gbToBig5_ = nullptr;
   TConvertProc big5ToGb_ = nullptr;
   // Looked up and kept; nothing in this system calls them.

@@ -1,6 +1,9 @@
 #include "platform/DynLib.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "TempFolder.h"
 #include "platform/Paths.h"
@@ -112,3 +115,40 @@ TEST(DynLib, ModuleFolderOfTheProgramAndOfNothing) {
   EXPECT_EQ(ModuleFolderOf(reinterpret_cast<const void*>(&Where)), ExecutableFolder());
   EXPECT_EQ(ModuleFolderOf(nullptr), "");
 }
+
+namespace {
+
+// Whether the probe library is still mapped into the process.
+bool ProbeLoaded() {
+  void* handle = dlopen((ExecutableFolder() + "DynLibProbe.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  dlclose(handle);
+  return true;
+}
+
+TEST(DynLib, LibraryHandleFreesOnceWhateverWayItsOwnerGoes) {
+  ASSERT_FALSE(ProbeLoaded());
+  {
+    TLibrary first(LoadLibrary("DynLibProbe.dll"));
+    ASSERT_TRUE(first);
+    TLibrary second(std::move(first));
+    EXPECT_FALSE(first);
+    EXPECT_EQ(first.Symbol("ProbeWhere"), nullptr);
+    EXPECT_NE(second.Symbol("ProbeWhere"), nullptr);
+    TLibrary third;
+    third = std::move(second);
+    EXPECT_TRUE(ProbeLoaded());
+  }
+  EXPECT_FALSE(ProbeLoaded());
+  // Left by an exception.
+  try {
+    TLibrary held(LoadLibrary("DynLibProbe.dll"));
+    ASSERT_TRUE(ProbeLoaded());
+    throw std::runtime_error("on the way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(ProbeLoaded());
+  EXPECT_FALSE(TLibrary(LoadLibrary("NoSuchLibrary.dll")));
+}
+
+}  // namespace

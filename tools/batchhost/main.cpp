@@ -66,15 +66,14 @@ void ReportRollBacks(const std::string& resultMessage) {
 }
 
 int RunModule(const std::string& moduleFile, const TVariant& params) {
-  const HMODULE module = LoadLibrary(moduleFile);
-  if (module == 0) {
+  const TLibrary module(LoadLibrary(moduleFile));
+  if (!module) {
     std::cerr << "batchhost: cannot load module " << moduleFile << ": " << LastLibraryError() << "\n";
     return ExitRaised;
   }
-  auto getController = reinterpret_cast<TGetSvrController>(GetProcAddress(module, "GetSvrController"));
+  auto getController = reinterpret_cast<TGetSvrController>(module.Symbol("GetSvrController"));
   if (getController == nullptr) {
     std::cerr << "batchhost: " << moduleFile << " exports no GetSvrController\n";
-    FreeLibrary(module);
     return ExitRaised;
   }
   int status = ExitOk;
@@ -95,7 +94,6 @@ int RunModule(const std::string& moduleFile, const TVariant& params) {
     std::cerr << "batchhost: " << ForTerminal(std::string(e.what())) << "\n";
     status = ExitRaised;
   }
-  FreeLibrary(module);
   return status;
 }
 
