@@ -1,9 +1,14 @@
 // batchhost: runs a batch module the way the application server's job host does.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "BatchHost.h"
 #include "config/BaltroveUtil.h"
@@ -17,15 +22,70 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitRaised = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitStrict = 3;  // --strict: the run recorded a message or a rollback
+// JSON from a file or standard input; parameter arrays are small.
+constexpr size_t MaxJsonBytes = 16 << 20;
 
 struct TOptions {
   std::string module;
-  std::string progress = "auto";
+  std::optional<std::string> progress;
   std::optional<std::string> queue, company, user, database;
   std::string logSuffix;
   std::string jobParams = "[]";
   std::optional<std::string> params;
+  bool strict = false;
+  bool json = false;
 };
+
+// The text of a JSON option: as given, from a file (@FILE) or from standard input (-).
+std::string JsonArgument(const std::string& value, const char* option) {
+  if (value != "-" && (value.empty() || value.front() != '@')) return value;
+  std::string text;
+  auto readAll = [&](std::istream& in, const std::string& source) {
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      text.append(buffer, static_cast<size_t>(in.gcount()));
+      if (text.size() > MaxJsonBytes)
+        throw std::invalid_argument(std::string(option) + ": " + source + " holds more than 16 MB of JSON");
+    }
+  };
+  if (value == "-") {
+    readAll(std::cin, "standard input");
+    return text;
+  }
+  const std::string file = value.substr(1);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::invalid_argument(std::string(option) + ": cannot read the file '" + file + "'");
+  readAll(in, "the file '" + file + "'");
+  return text;
+}
+
+// How the progress window is shown: --progress, else BALTROVE_PROGRESS, else auto.
+std::string ProgressMode(const TOptions& options) {
+  if (options.progress) return *options.progress;
+  const char* fromEnvironment = std::getenv("BALTROVE_PROGRESS");
+  if (fromEnvironment == nullptr || *fromEnvironment == '\0') return "auto";
+  const std::string mode = fromEnvironment;
+  if (mode == "auto" || mode == "bar" || mode == "plain" || mode == "none") return mode;
+  throw std::invalid_argument("BALTROVE_PROGRESS must be auto, bar, plain or none, not '" + mode + "'");
+}
+
+// A result that says only how many rows were committed, none rolled back.
+bool CleanResult(const std::string& message) {
+  const std::string head = "Commits: ";
+  const std::string tail = " Records, RollBacks: 0 Records; ";
+  if (message.rfind(head, 0) != 0 || message.size() <= head.size() + tail.size()) return false;
+  if (message.compare(message.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const std::string count = message.substr(head.size(), message.size() - head.size() - tail.size());
+  return std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The count after "<label>: " in a result, or -1.
+long CountIn(const std::string& message, const std::string& label) {
+  const size_t at = message.rfind(label + ": ");
+  if (at == std::string::npos) return -1;
+  return std::strtol(message.c_str() + at + label.size() + 2, nullptr, 10);
+}
 
 std::string ForTerminal(const std::wstring& text) { return WideToAnsi(text, TerminalCodePage()); }
 std::string ForTerminal(const std::string& systemText) {
@@ -36,14 +96,14 @@ std::string ForTerminal(const std::string& systemText) {
 TVariant BuildParams(const TOptions& options) {
   const unsigned codePage = GetACP();
   if (options.params) {
-    TVariant params = JsonToVariant(*options.params, codePage);
+    TVariant params = JsonToVariant(JsonArgument(*options.params, "--params"), codePage);
     if (!params.IsArray() || params.HighBound(1) < 5)
       throw std::invalid_argument("--params must be an array of at least six elements");
     return params;
   }
   if (!options.queue || !options.company || !options.user || !options.database)
     throw std::invalid_argument("give --queue, --company, --user and --database, or --params");
-  const TVariant jobParams = JsonToVariant(options.jobParams, codePage);
+  const TVariant jobParams = JsonToVariant(JsonArgument(options.jobParams, "--job-params"), codePage);
   auto text = [codePage](const std::string& utf8) {
     return TVariant(ConvertCodePage(utf8, 65001, codePage));
   };
@@ -54,10 +114,7 @@ TVariant BuildParams(const TOptions& options) {
 // Rows a run rolled back are easy to miss in a result line: say how many, and where the
 // database's reasons for them went.
 void ReportRollBacks(const std::string& resultMessage) {
-  const std::string label = "RollBacks: ";
-  const size_t at = resultMessage.rfind(label);
-  if (at == std::string::npos) return;
-  const long rows = std::strtol(resultMessage.c_str() + at + label.size(), nullptr, 10);
+  const long rows = CountIn(resultMessage, "RollBacks");
   if (rows <= 0) return;
   std::cerr << "batchhost: " << rows << (rows == 1 ? " row was rolled back and keeps its old value"
                                                    : " rows were rolled back and keep their old values")
@@ -65,7 +122,24 @@ void ReportRollBacks(const std::string& resultMessage) {
             << AlertFileName() << "\n";
 }
 
-int RunModule(const std::string& moduleFile, const TVariant& params) {
+void PrintResult(const TOptions& options, const std::wstring& code, const std::wstring& message,
+                 const std::string& raised) {
+  if (!options.json) {
+    std::cout << "ResultCode: " << ForTerminal(code) << "\n"
+              << "ResultMessage: " << ForTerminal(message) << "\n";
+    return;
+  }
+  const std::string text = WideToAnsi(message, 65001);
+  nlohmann::json result = {{"resultCode", WideToAnsi(code, 65001)}, {"resultMessage", text}};
+  const long commits = CountIn(text, "Commits");
+  const long rollBacks = CountIn(text, "RollBacks");
+  result["commits"] = commits < 0 ? nlohmann::json() : nlohmann::json(commits);
+  result["rollBacks"] = rollBacks < 0 ? nlohmann::json() : nlohmann::json(rollBacks);
+  result["raised"] = raised.empty() ? nlohmann::json() : nlohmann::json(raised);
+  std::cout << result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
+int RunModule(const TOptions& options, const std::string& moduleFile, const TVariant& params) {
   const TLibrary module(LoadLibrary(moduleFile));
   if (!module) {
     std::cerr << "batchhost: cannot load module " << moduleFile << ": " << LastLibraryError() << "\n";
@@ -80,16 +154,21 @@ int RunModule(const std::string& moduleFile, const TVariant& params) {
   try {
     std::unique_ptr<TDLLBaseSvrController> controller(getController());
     controller->Initialize();
+    std::string raised;
     try {
       controller->Execute(params);
     } catch (const std::exception& e) {
+      raised = ConvertCodePage(e.what(), GetACP(), 65001);
       std::cerr << "batchhost: the job raised: " << ForTerminal(std::string(e.what())) << "\n";
       status = ExitRaised;
     }
-    const std::string message = ForTerminal(controller->GetResultMessage());
-    std::cout << "ResultCode: " << ForTerminal(controller->GetResultCode()) << "\n"
-              << "ResultMessage: " << message << "\n";
-    ReportRollBacks(message);
+    const std::wstring message = controller->GetResultMessage();
+    PrintResult(options, controller->GetResultCode(), message, raised);
+    ReportRollBacks(ForTerminal(message));
+    if (status == ExitOk && options.strict && !CleanResult(WideToAnsi(message, 65001))) {
+      std::cerr << "batchhost: --strict: the run recorded a message or a rollback (see ResultMessage)\n";
+      status = ExitStrict;
+    }
   } catch (const std::exception& e) {
     std::cerr << "batchhost: " << ForTerminal(std::string(e.what())) << "\n";
     status = ExitRaised;
@@ -107,30 +186,46 @@ int main(int argc, char** argv) {
   TOptions options;
   CLI::App app{"Runs a batch module: loads it, hands it the parameter array, prints its result."};
   app.add_option("--module", options.module, "the batch module (default: ZENK07S.so beside batchhost)");
-  app.add_option("--progress", options.progress, "how the progress window is shown")
+  app.set_version_flag("--version", std::string("batchhost ") + BALTROVE_VERSION);
+  app.add_option("--progress", options.progress,
+                 "how the progress window is shown (default: BALTROVE_PROGRESS, else auto)")
       ->check(CLI::IsMember({"auto", "bar", "plain", "none"}));
-  app.add_option("--queue", options.queue, "queue identifier (element 0)");
-  app.add_option("--company", options.company, "company identifier (element 1)");
-  app.add_option("--user", options.user, "user identifier (element 2)");
-  app.add_option("--database", options.database, "company database name (element 4)");
-  app.add_option("--log-suffix", options.logSuffix, "log file name suffix (element 5)");
-  app.add_option("--job-params", options.jobParams, "the job's parameters as a JSON array (element 3)");
-  app.add_option("--params", options.params, "the whole parameter array as JSON (elements 0 to 5)");
+  std::vector<CLI::Option*> separate = {
+      app.add_option("--queue", options.queue, "queue identifier (element 0)"),
+      app.add_option("--company", options.company, "company identifier (element 1)"),
+      app.add_option("--user", options.user, "user identifier (element 2)"),
+      app.add_option("--database", options.database, "company database name (element 4)"),
+      app.add_option("--log-suffix", options.logSuffix, "log file name suffix (element 5)"),
+      app.add_option("--job-params", options.jobParams,
+                     "the job's parameters as a JSON array (element 3); @FILE reads it from a file, - from "
+                     "standard input"),
+  };
+  CLI::Option* whole = app.add_option(
+      "--params", options.params,
+      "the whole parameter array as JSON (elements 0 to 5), instead of the options above; @FILE or -");
+  for (CLI::Option* option : separate) whole->excludes(option);
+  app.add_flag("--strict", options.strict,
+               "exit with 3 when the run recorded any message or rollback besides its counts");
+  app.add_flag("--json", options.json, "print the result as one JSON object (UTF-8) instead of two lines");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? ExitOk : ExitUsage;
+    // --help and --version end here too, with their own text and exit status 0.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "batchhost: " << e.what() << "\nRun with --help for the usage.\n";
+    return ExitUsage;
   }
 
   TVariant params;
+  std::string progress;
   try {
+    progress = ProgressMode(options);
     params = BuildParams(options);
   } catch (const std::exception& e) {
     std::cerr << "batchhost: " << e.what() << "\n" << "Run with --help for the usage.\n";
     return ExitUsage;
   }
-  setenv("BALTROVE_PROGRESS", options.progress.c_str(), 1);
+  setenv("BALTROVE_PROGRESS", progress.c_str(), 1);
   const std::string moduleFile = options.module.empty() ? ExecutableFolder() + "ZENK07S.so" : options.module;
-  return RunModule(moduleFile, params);
+  return RunModule(options, moduleFile, params);
 }
