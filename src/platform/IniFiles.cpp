@@ -1,11 +1,26 @@
 #include "platform/IniFiles.h"
 
+#include "platform/CodePage.h"
 #include "platform/FileContent.h"
-
 
 namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeBom = "\xFF\xFE";
+constexpr std::string_view Utf16BeBom = "\xFE\xFF";
+constexpr unsigned Utf16LeCodePage = 1200;
+constexpr unsigned Utf16BeCodePage = 1201;
+
+// The profile functions read a file that starts with a UTF-16 byte-order mark as Unicode
+// text and hand the reader its texts in the system code page; any other file is taken
+// byte for byte. A UTF-8 mark is dropped, so that it never joins the first name.
+std::string ProfileText(const std::string& raw) {
+  std::string_view text(raw);
+  if (text.starts_with(Utf16LeBom)) return ConvertCodePage(text.substr(2), Utf16LeCodePage, GetACP());
+  if (text.starts_with(Utf16BeBom)) return ConvertCodePage(text.substr(2), Utf16BeCodePage, GetACP());
+  if (text.starts_with(Utf8Bom)) text.remove_prefix(Utf8Bom.size());
+  return std::string(text);
+}
 
 std::string StripMatchingQuotes(std::string value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
@@ -30,9 +45,9 @@ TIniFile TIniFile::FromText(const std::string& text, std::string fileName) {
   return ini;
 }
 
-void TIniFile::Parse(const std::string& text) {
+void TIniFile::Parse(const std::string& raw) {
+  const std::string text = ProfileText(raw);
   std::string_view rest(text);
-  if (rest.starts_with(Utf8Bom)) rest.remove_prefix(Utf8Bom.size());
   TSection* current = nullptr;
   while (!rest.empty()) {
     size_t end = rest.find_first_of("\r\n");
