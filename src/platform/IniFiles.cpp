@@ -12,14 +12,17 @@ constexpr unsigned Utf16LeCodePage = 1200;
 constexpr unsigned Utf16BeCodePage = 1201;
 
 // The profile functions read a file that starts with a UTF-16 byte-order mark as Unicode
-// text and hand the reader its texts in the system code page; any other file is taken
-// byte for byte. A UTF-8 mark is dropped, so that it never joins the first name.
-std::string ProfileText(const std::string& raw) {
-  std::string_view text(raw);
-  if (text.starts_with(Utf16LeBom)) return ConvertCodePage(text.substr(2), Utf16LeCodePage, GetACP());
-  if (text.starts_with(Utf16BeBom)) return ConvertCodePage(text.substr(2), Utf16BeCodePage, GetACP());
-  if (text.starts_with(Utf8Bom)) text.remove_prefix(Utf8Bom.size());
-  return std::string(text);
+// text and hand the reader its texts in the system code page (held in `converted`); any
+// other file is taken byte for byte. A UTF-8 mark is dropped, so that it never joins the
+// first name.
+std::string_view ProfileText(std::string_view raw, std::string& converted) {
+  if (raw.starts_with(Utf16LeBom) || raw.starts_with(Utf16BeBom)) {
+    const unsigned codePage = raw.starts_with(Utf16LeBom) ? Utf16LeCodePage : Utf16BeCodePage;
+    converted = ConvertCodePage(raw.substr(2), codePage, GetACP());
+    return converted;
+  }
+  if (raw.starts_with(Utf8Bom)) raw.remove_prefix(Utf8Bom.size());
+  return raw;
 }
 
 std::string StripMatchingQuotes(std::string value) {
@@ -46,8 +49,8 @@ TIniFile TIniFile::FromText(const std::string& text, std::string fileName) {
 }
 
 void TIniFile::Parse(const std::string& raw) {
-  const std::string text = ProfileText(raw);
-  std::string_view rest(text);
+  std::string converted;
+  std::string_view rest = ProfileText(raw, converted);
   TSection* current = nullptr;
   while (!rest.empty()) {
     size_t end = rest.find_first_of("\r\n");
