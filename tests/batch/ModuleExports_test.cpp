@@ -49,17 +49,39 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file, int& exitSt
   return names;
 }
 
+// Type information and tables of the standard library's templates, which its headers
+// give default visibility; a plugin may show them without showing anything of ours.
+bool IsStandardLibraryTypeData(const std::string& name) {
+  for (const char* prefix : {"_ZTISt", "_ZTSSt", "_ZTVSt", "_ZTINSt", "_ZTSNSt", "_ZTVNSt"}) {
+    if (name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+std::string Listed(const std::set<std::string>& names) {
+  std::string shown;
+  for (const std::string& name : names) shown += name + "\n";
+  return shown;
+}
+
 struct TModuleCase {
   const char* File;
-  std::set<std::string> Exports;  // what its loader looks up, and nothing else
+  std::set<std::string> Exports;  // what its loader looks up
 };
 
 }  // namespace
 
-TEST(ModuleExports, EachModuleExportsOnlyWhatItsLoaderLooksUp) {
+TEST(ModuleExports, BatchModulesExportGetSvrControllerAndNothingElse) {
+  for (const char* file : {"ZENK07S.so", "TESTJOBS.so"}) {
+    int status = -1;
+    const std::set<std::string> symbols = DefinedDynamicSymbols(BinDir() + file, status);
+    ASSERT_EQ(status, 0) << file;
+    EXPECT_EQ(symbols, std::set<std::string>{"GetSvrController"}) << file << " exports:\n" << Listed(symbols);
+  }
+}
+
+TEST(ModuleExports, PluginsKeepTheExportsTheirLoadersLookUpAndShowNothingElseOfOurs) {
   const TModuleCase cases[] = {
-      {"ZENK07S.so", {"GetSvrController"}},
-      {"TESTJOBS.so", {"GetSvrController"}},
       {"SampleBackends.so", {"CreateAutomationObject"}},
       {"Ravodurura.so", {"BIG5toGB", "GBtoBIG5"}},
       {"LdResD5.so", {"GetMaxBmpID", "LoadBmp"}},
@@ -68,8 +90,10 @@ TEST(ModuleExports, EachModuleExportsOnlyWhatItsLoaderLooksUp) {
     int status = -1;
     const std::set<std::string> symbols = DefinedDynamicSymbols(BinDir() + c.File, status);
     ASSERT_EQ(status, 0) << c.File;
-    std::string shown;
-    for (const std::string& name : symbols) shown += name + "\n";
-    EXPECT_EQ(symbols, c.Exports) << c.File << " exports:\n" << shown;
+    std::set<std::string> ours;
+    for (const std::string& name : symbols) {
+      if (!IsStandardLibraryTypeData(name)) ours.insert(name);
+    }
+    EXPECT_EQ(ours, c.Exports) << c.File << " exports:\n" << Listed(symbols);
   }
 }
