@@ -55,11 +55,16 @@ bool TdmBatch::SaveLog() {
   if (NameLeavesFolder(name)) {
     // The name comes from the caller: it must not place the file outside LogFolder.
     AddErrorMessage("Log file name '" + name + "' is not a plain file name; log not written");
+  } else if (LogFolder.empty()) {
+    // No BATCHPath: a log that was asked for has nowhere to go, which the run must say
+    // rather than drop the lines unnoticed (or write them into whatever the current folder is).
   } else {
     try {
-      if (!DirectoryExists(LogFolder)) ForceDirectories(LogFolder);
-      if (DirectoryExists(LogFolder)) LogLines->SaveToFile(LogFileName());
-      result = true;
+      // Only a file actually written counts: a folder that cannot be made loses the log.
+      if (DirectoryExists(LogFolder) || ForceDirectories(LogFolder)) {
+        LogLines->SaveToFile(LogFileName());
+        result = true;
+      }
     } catch (...) {
     }
   }

@@ -126,9 +126,12 @@ bool WriteAlert(const std::string& text) noexcept {
   try {
     const std::string folder = LogFolder();
     if (!DirectoryExists(folder) && !ForceDirectories(folder)) return false;
-    const std::string fileName =
-        folder + "/Alert_TORVAGenerator_" + FormatDateTime("YYYYMMDD", Now()) + ".log";
-    return AppendLineToFile(fileName, "[" + DateTimeToStr(Now()) + "] " + text + "\r\n");
+    const std::string name = "Alert_TORVAGenerator_" + FormatDateTime("YYYYMMDD", Now()) + ".log";
+    // The folder may lie under a shared one (the temporary folder, when no base folder is
+    // registered): the line goes only into a folder of our own and never through a
+    // symbolic link, so that another user cannot point the write at a file of theirs or
+    // ours. A refused line is dropped like any other that cannot be written.
+    return AppendLineInOwnFolder(folder, name, "[" + DateTimeToStr(Now()) + "] " + text + "\r\n");
   } catch (...) {
     return false;
   }

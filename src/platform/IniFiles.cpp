@@ -1,11 +1,29 @@
 #include "platform/IniFiles.h"
 
+#include "platform/CodePage.h"
 #include "platform/FileContent.h"
-
 
 namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeBom = "\xFF\xFE";
+constexpr std::string_view Utf16BeBom = "\xFE\xFF";
+constexpr unsigned Utf16LeCodePage = 1200;
+constexpr unsigned Utf16BeCodePage = 1201;
+
+// The profile functions read a file that starts with a UTF-16 byte-order mark as Unicode
+// text and hand the reader its texts in the system code page (held in `converted`); any
+// other file is taken byte for byte. A UTF-8 mark is dropped, so that it never joins the
+// first name.
+std::string_view ProfileText(std::string_view raw, std::string& converted) {
+  if (raw.starts_with(Utf16LeBom) || raw.starts_with(Utf16BeBom)) {
+    const unsigned codePage = raw.starts_with(Utf16LeBom) ? Utf16LeCodePage : Utf16BeCodePage;
+    converted = ConvertCodePage(raw.substr(2), codePage, GetACP());
+    return converted;
+  }
+  if (raw.starts_with(Utf8Bom)) raw.remove_prefix(Utf8Bom.size());
+  return raw;
+}
 
 std::string StripMatchingQuotes(std::string value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
@@ -30,9 +48,9 @@ TIniFile TIniFile::FromText(const std::string& text, std::string fileName) {
   return ini;
 }
 
-void TIniFile::Parse(const std::string& text) {
-  std::string_view rest(text);
-  if (rest.starts_with(Utf8Bom)) rest.remove_prefix(Utf8Bom.size());
+void TIniFile::Parse(const std::string& raw) {
+  std::string converted;
+  std::string_view rest = ProfileText(raw, converted);
   TSection* current = nullptr;
   while (!rest.empty()) {
     size_t end = rest.find_first_of("\r\n");

@@ -1,6 +1,8 @@
 // Reading INI files with the Windows profile semantics: section and key names match
 // without regard to case, the first occurrence wins, blanks around names and values
-// are dropped, a value in matching quotes loses them, ';' starts a comment line.
+// are dropped, a value in matching quotes loses them, ';' starts a comment line. A file
+// saved as UTF-16 (with its byte-order mark, either byte order) is read as Unicode and
+// its texts given in the system code page; a UTF-8 byte-order mark is skipped.
 #pragma once
 
 #include <string>

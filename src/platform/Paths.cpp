@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,15 +96,57 @@ bool ForceDirectories(const std::string& path) {
   return DirectoryExists(folder);
 }
 
-bool AppendLineToFile(const std::string& fileName, std::string_view line) {
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+namespace {
+
+// One write of the whole line, so that lines of concurrent writers never interleave;
+// closes the descriptor.
+bool WriteLineAndClose(int fd, std::string_view line) {
   ssize_t written = 0;
   do {
     written = ::write(fd, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
   const bool closed = ::close(fd) == 0;
   return closed && written == static_cast<ssize_t>(line.size());
+}
+
+class TDescriptor {
+ public:
+  explicit TDescriptor(int fd) noexcept : fd_(fd) {}
+  ~TDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  int Get() const noexcept { return fd_; }
+  int Release() noexcept { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+bool AppendLineToFile(const std::string& fileName, std::string_view line) {
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  return WriteLineAndClose(fd, line);
+}
+
+bool AppendLineInOwnFolder(const std::string& folder, const std::string& name, std::string_view line) {
+  if (folder.empty() || NameLeavesFolder(name) || name.empty()) return false;
+  // The checks are made on the opened folder and file themselves, so nothing can be
+  // swapped between a check and the write.
+  TDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (dir.Get() < 0) return false;
+  struct stat folderInfo {};
+  if (::fstat(dir.Get(), &folderInfo) != 0 || folderInfo.st_uid != ::geteuid()) return false;
+  // O_NONBLOCK: a FIFO planted at the name must not hang the writer before it is refused.
+  TDescriptor file(::openat(dir.Get(), name.c_str(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (file.Get() < 0) return false;
+  struct stat fileInfo {};
+  if (::fstat(file.Get(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode)) return false;
+  return WriteLineAndClose(file.Release(), line);
 }
 
 std::string GetTempPath() {
@@ -122,7 +165,9 @@ std::string GetUserName() {
   }
   if (!found || !found->pw_name) return {};
   std::string name = found->pw_name;
-  if (name.size() > 31) name.resize(31);
+  // The platform reads the name into 32 bytes and fails on a longer one: such a name is
+  // unreadable, never cut to another user's name.
+  if (name.size() > MaxUserNameLength) return {};
   return name;
 }
 

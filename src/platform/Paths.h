@@ -35,9 +35,18 @@ bool ForceDirectories(const std::string& path);
 // Appends one line to a file with a single write, creating the file when missing, so
 // lines of concurrent writers never interleave. False on any failure.
 bool AppendLineToFile(const std::string& fileName, std::string_view line);
+// Appends one line, as AppendLineToFile does, to the file `name` in `folder`, but only
+// where nobody else can redirect the write: the folder must be a real folder (not a
+// symbolic link) owned by the process's effective user, root included, and the file a
+// regular file that is not reached through a symbolic link. A shared folder such as
+// /tmp is where this matters: another user could plant a link at the file's name and
+// have the line appended to a file of their choosing. False when refused or on failure.
+bool AppendLineInOwnFolder(const std::string& folder, const std::string& name, std::string_view line);
 // $TMPDIR, else "/tmp/", always ending in the delimiter.
 std::string GetTempPath();
-// The login name of the process's user (at most 31 characters), empty when unknown.
+// The login name of the process's user; empty when unknown or longer than
+// MaxUserNameLength, as the platform cannot read such a name into its 32-byte buffer.
+inline constexpr size_t MaxUserNameLength = 31;
 std::string GetUserName();
 // Folder of the running executable, with the trailing delimiter.
 std::string ExecutableFolder();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -87,21 +88,23 @@ const char* RootName(TRootKey root) {
   return "";
 }
 
-// Drops empty path parts, so "A\\B\\" and "A\\\\B" name the same key as "A\\B".
-std::string NormalizeKeyPath(std::string_view path) {
-  std::string result;
+// The upper-cased parts of a key path; empty parts are dropped, so "A\\B\\" and
+// "A\\\\B" name the same key as "A\\B". Stops, returning false, at the first part past
+// maxParts, so a hostile path costs no more than the parts allowed.
+bool SplitKeyPath(std::string_view path, size_t maxParts, std::vector<std::string>& parts) {
+  parts.clear();
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find('\\', start);
     if (end == std::string_view::npos) end = path.size();
     std::string part = Trim(path.substr(start, end - start));
     if (!part.empty()) {
-      if (!result.empty()) result += '\\';
-      result += UpperCase(part);
+      if (parts.size() == maxParts) return false;
+      parts.push_back(UpperCase(part));
     }
     start = end + 1;
   }
-  return result;
+  return true;
 }
 
 int HexDigit(char c) noexcept {
@@ -208,22 +211,32 @@ bool IsHeader(std::string_view line) {
   return line == "Windows Registry Editor Version 5.00" || line == "REGEDIT4";
 }
 
-// Splits into physical lines (CR LF, LF or CR).
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    size_t end = text.find_first_of("\r\n");
+// Hands out physical lines (CR LF, LF or CR) one at a time, so that a file of many
+// short lines costs no table of lines.
+class TLineReader {
+ public:
+  explicit TLineReader(std::string_view text) : rest_(text) {}
+  bool AtEnd() const noexcept { return rest_.empty(); }
+  size_t Number() const noexcept { return number_; }
+  std::string_view Next() noexcept {
+    ++number_;
+    const size_t end = rest_.find_first_of("\r\n");
     if (end == std::string_view::npos) {
-      lines.push_back(text);
-      break;
+      std::string_view line = rest_;
+      rest_ = {};
+      return line;
     }
-    lines.push_back(text.substr(0, end));
+    std::string_view line = rest_.substr(0, end);
     size_t next = end + 1;
-    if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-    text.remove_prefix(next);
+    if (rest_[end] == '\r' && next < rest_.size() && rest_[next] == '\n') ++next;
+    rest_.remove_prefix(next);
+    return line;
   }
-  return lines;
-}
+
+ private:
+  std::string_view rest_;
+  size_t number_ = 0;
+};
 
 struct TFileStamp {
   int64_t Seconds = 0;
@@ -237,6 +250,15 @@ struct TCacheEntry {
   TFileStamp Stamp;
   std::shared_ptr<const TRegistryData> Data;
 };
+
+const char* KindName(TRegistryValue::TKind kind) {
+  switch (kind) {
+    case TRegistryValue::TKind::String: return "text (REG_SZ)";
+    case TRegistryValue::TKind::DWord: return "a number (dword:, REG_DWORD)";
+    case TRegistryValue::TKind::Binary: return "binary (hex:, REG_BINARY)";
+  }
+  return "of an unknown type";
+}
 
 std::string ReadRegistryFile(const std::string& fileName) {
   std::string text;
@@ -259,42 +281,50 @@ TRegistryData TRegistryData::Parse(const std::string& input, const std::string& 
   }
 
   TRegistryData data;
-  auto lines = SplitLines(text);
+  TLineReader lines(text);
   auto fail = [&](size_t lineNumber, const std::string& what) {
     throw ERegistryException(fmt::format("{}:{}: {}", fileName, lineNumber, what));
   };
-  if (lines.empty() || !IsHeader(TrimRight(lines[0]))) {
+  if (lines.AtEnd() || !IsHeader(TrimRight(lines.Next()))) {
     fail(1, "not a registry file: the first line must be \"Windows Registry Editor Version 5.00\" or \"REGEDIT4\"");
   }
   std::map<std::string, TRegistryValue>* currentKey = nullptr;
-  for (size_t index = 1; index < lines.size(); ++index) {
-    const size_t lineNumber = index + 1;
-    std::string line = Trim(lines[index]);
+  std::vector<std::string> parts;
+  while (!lines.AtEnd()) {
+    std::string line = Trim(lines.Next());
+    const size_t lineNumber = lines.Number();
     if (line.empty() || line.front() == ';') continue;
     try {
       if (line.front() == '[') {
         if (line.back() != ']') throw TParseError("a key line must end with ']'");
         std::string_view path = std::string_view(line).substr(1, line.size() - 2);
         if (path.starts_with("-")) throw TParseError("deleting keys is not supported in this file");
-        std::string full = NormalizeKeyPath(path);
-        auto rootEnd = full.find('\\');
-        auto root = RootName(std::string_view(full).substr(0, rootEnd));
-        if (!root) {
+        // A key the platform could not create is an error of its line, like any other
+        // line the registry editor would refuse to import.
+        if (!SplitKeyPath(path, MaxKeyDepth + 1, parts)) {
+          throw TParseError(fmt::format("the key is more than {} levels deep, which the registry does not allow",
+                                        MaxKeyDepth));
+        }
+        if (parts.empty() || !RootName(parts.front())) {
           throw TParseError(fmt::format(
               "unknown root key in [{}] (use HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS)",
-              path));
+              path.substr(0, std::min<size_t>(path.size(), 300))));
         }
-        // Every parent of a key exists too, as in a real registry.
-        for (size_t cut = full.find('\\'); cut != std::string::npos; cut = full.find('\\', cut + 1)) {
-          data.keys_[full.substr(0, cut)];
+        // Every parent of a key exists too, as in a real registry: a tree of the parts
+        // holds them at the cost of the path alone.
+        TKeyNode* node = &data.root_;
+        for (std::string& part : parts) {
+          std::unique_ptr<TKeyNode>& child = node->Subkeys[std::move(part)];
+          if (!child) child = std::make_unique<TKeyNode>();
+          node = child.get();
         }
-        currentKey = &data.keys_[full];
+        currentKey = &node->Values;
         continue;
       }
       // A value may go on over several lines, each but the last ending in a backslash.
-      while (!line.empty() && line.back() == '\\' && index + 1 < lines.size()) {
+      while (!line.empty() && line.back() == '\\' && !lines.AtEnd()) {
         line.pop_back();
-        line += Trim(lines[++index]);
+        line += Trim(lines.Next());
       }
       if (!currentKey) throw TParseError("a value before the first [key] line");
       size_t pos = 0;
@@ -320,8 +350,16 @@ TRegistryData TRegistryData::Parse(const std::string& input, const std::string& 
 }
 
 const std::map<std::string, TRegistryValue>* TRegistryData::FindKey(const std::string& fullPath) const {
-  auto found = keys_.find(NormalizeKeyPath(fullPath));
-  return found == keys_.end() ? nullptr : &found->second;
+  // A path deeper than any key can be names no key: it cannot be opened.
+  std::vector<std::string> parts;
+  if (!SplitKeyPath(fullPath, MaxKeyDepth + 1, parts) || parts.empty()) return nullptr;
+  const TKeyNode* node = &root_;
+  for (const std::string& part : parts) {
+    auto found = node->Subkeys.find(part);
+    if (found == node->Subkeys.end()) return nullptr;
+    node = found->second.get();
+  }
+  return &node->Values;
 }
 
 std::string RegistryFileName() {
@@ -356,16 +394,19 @@ bool TRegistry::OpenKeyReadOnly(const std::string& key) {
   CloseKey();
   auto data = LoadRegistry();
   if (!data) return false;
-  const auto* values = data->FindKey(std::string(RootName(RootKey)) + "\\" + key);
+  std::string fullPath = std::string(RootName(RootKey)) + "\\" + key;
+  const auto* values = data->FindKey(fullPath);
   if (!values) return false;
   data_ = std::move(data);
   values_ = values;
+  keyPath_ = std::move(fullPath);
   return true;
 }
 
 void TRegistry::CloseKey() noexcept {
   values_ = nullptr;
   data_.reset();
+  keyPath_.clear();
 }
 
 bool TRegistry::ValueExists(const std::string& name) const {
@@ -377,7 +418,11 @@ std::string TRegistry::ReadString(const std::string& name) const {
   auto found = values_->find(UpperCase(name));
   if (found == values_->end()) return {};
   if (found->second.Kind != TRegistryValue::TKind::String) {
-    throw ERegistryException(fmt::format("Invalid data type for '{}'", name));
+    // The platform's own words first; then what a person needs to mend the file.
+    throw ERegistryException(fmt::format(
+        "Invalid data type for '{0}': value \"{0}\" of key [{1}] in {2} is {3}, but it must be text "
+        "(REG_SZ), written as \"{0}\"=\"...\"",
+        name, keyPath_, RegistryFileName(), KindName(found->second.Kind)));
   }
   return found->second.Text;
 }

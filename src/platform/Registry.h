@@ -27,12 +27,22 @@ struct TRegistryValue {
 // for lookup) to its values (value names upper-cased; "" is the default value "@").
 class TRegistryData {
  public:
-  // Parses the export format; raises ERegistryException "<file>:<line>: <what>".
+  // The platform's limit of key levels below the root; a deeper key cannot exist.
+  static constexpr size_t MaxKeyDepth = 512;
+  // Parses the export format; raises ERegistryException "<file>:<line>: <what>". A key
+  // line deeper than MaxKeyDepth is such an error. Memory and time grow linearly with
+  // the file.
   static TRegistryData Parse(const std::string& text, const std::string& fileName);
+  // Null when no such key (any path deeper than MaxKeyDepth included).
   const std::map<std::string, TRegistryValue>* FindKey(const std::string& fullPath) const;
 
  private:
-  std::map<std::string, std::map<std::string, TRegistryValue>> keys_;
+  // One key: its values and its subkeys by upper-cased name.
+  struct TKeyNode {
+    std::map<std::string, TRegistryValue> Values;
+    std::map<std::string, std::unique_ptr<TKeyNode>> Subkeys;
+  };
+  TKeyNode root_;  // its subkeys are the root keys
 };
 
 // The file in use: BALTROVE_REGISTRY or the default; empty when there is none.
@@ -50,10 +60,12 @@ class TRegistry {
   void CloseKey() noexcept;
   bool ValueExists(const std::string& name) const;
   // Missing value: empty text. A value of another type than text raises
-  // ERegistryException "Invalid data type for '<name>'".
+  // ERegistryException "Invalid data type for '<name>': ..." naming the key, the file,
+  // the type found and the type the value must have.
   std::string ReadString(const std::string& name) const;
 
  private:
+  std::string keyPath_;  // the open key, root included, for messages
   std::shared_ptr<const TRegistryData> data_;
   const std::map<std::string, TRegistryValue>* values_ = nullptr;
 };

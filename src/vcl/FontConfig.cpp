@@ -114,7 +114,10 @@ TFontSetup& FontSetup() {
 #if defined(__SANITIZE_ADDRESS__)
 // The font library keeps its parsed fonts in caches that it reaches through encoded
 // offsets, which the leak checker cannot follow; what it holds at the end is its own.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Visible, so that the checker's library finds it although symbols are hidden by default.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 #endif
 
 namespace {

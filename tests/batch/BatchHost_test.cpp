@@ -131,3 +131,43 @@ TEST(JsonToVariant, MapsJsonKindsToVariantTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Nested(int depth, const std::string& inner = "1") {
+  return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+}
+
+}  // namespace
+
+TEST(JsonToVariant, NestingIsBoundedAtSixtyFourLevels) {
+  TVariant value = JsonToVariant(Nested(JsonMaxDepth), 936);
+  for (int level = 0; level < JsonMaxDepth; ++level) {
+    ASSERT_TRUE(value.IsArray()) << level;
+    value = TVariant(value.At({0}));
+  }
+  EXPECT_EQ(value.AsInteger(), 1);
+  try {
+    JsonToVariant(Nested(JsonMaxDepth + 1), 936);
+    FAIL() << "65 levels were accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos) << e.what();
+  }
+}
+
+TEST(JsonToVariant, BracketsInsideTextsDoNotCount) {
+  const std::string text = std::string(200, '[') + "\\\"" + std::string(200, '{');
+  const TVariant value = JsonToVariant("[\"" + text + "\"]", 936);
+  EXPECT_EQ(value.At({0}).AsString(), std::string(200, '[') + "\"" + std::string(200, '{'));
+}
+
+TEST(BatchHostUsage, DeeplyNestedParametersAreAUsageError) {
+  // 60000 levels fill most of what one argument may hold; they must be refused at once,
+  // neither exhausting the stack nor building 60000 arrays.
+  for (int depth : {JsonMaxDepth + 1, 60000}) {
+    const THostRun run = RunHost("--queue Q --company C --user U --database D --job-params '" + Nested(depth) + "'");
+    EXPECT_EQ(run.Status, 2) << depth << "\n" << run.Errors;
+    EXPECT_NE(run.Errors.find("batchhost: JSON nested deeper than 64 levels"), std::string::npos) << run.Errors;
+    EXPECT_EQ(run.Output, "") << depth;
+  }
+}

@@ -1,6 +1,10 @@
 #include "config/BaltroveINI.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 #include <ostream>
@@ -344,6 +348,34 @@ TEST_F(ProfileTest, ClientPerUserProfileIsPreferred) {
   EXPECT_EQ(LinesOf(ini.WorkDLLPath), std::vector<std::string>{client + "C_PKG/"});
 }
 
+TEST_F(ProfileTest, LoginNameLongerThanThirtyOneCharactersCountsAsUnreadable) {
+  // The process's user gets a 40-character login name from a password file of the test,
+  // laid over /etc/passwd in a mount namespace of a child process.
+  const std::string longName(40, 'l');
+  UseFolders("1");
+  WriteClientProfile("[Client Components]\nLangType=SHARED\n");
+  // Where a name cut to 31 characters would lead.
+  WriteClientProfile("[Client Components]\nLangType=CUT\n", client + "Profile/" + longName.substr(0, 31) + "/");
+  const std::string passwd = root.Path() + "/passwd", result = root.Path() + "/result";
+  WriteFile(passwd, longName + ":x:" + std::to_string(::geteuid()) + ":0::/:/bin/sh\n");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
+      ::_exit(77);
+    }
+    TBaltroveIniC ini;
+    WriteFile(result, "[" + ini.UserName + "] " + ini.LangType + " " + ini.IniFileName);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here to give the user a long login name";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(result), "[] SHARED " + client + "BaltroveC.ini");
+}
+
 TEST_F(ProfileTest, ClientPerUserFallsBackToSharedProfile) {
   UseFolders("1");
   WriteClientProfile("[Client Components]\nLangType=SHARED\n");
@@ -639,6 +671,26 @@ TEST_F(ProfileTest, ServerAssignWorkDLLPathReplacesTheList) {
 TEST_F(ProfileTest, ServerRegistryValueOfAnotherTypeRaises) {
   UseRegistry({{"ServerPath", "hex(2):41,00"}});
   EXPECT_THROW(TBaltroveIniS(), ERegistryException);
+}
+
+TEST_F(ProfileTest, ServerPathOfAnotherTypeSaysWhichValueAndWhatItMustBe) {
+  struct TCase {
+    const char* Data;
+    const char* Kind;
+  };
+  for (const TCase& c : {TCase{"dword:00000010", "a number (dword:, REG_DWORD)"},
+                         TCase{"hex:2f,73,72,76", "binary (hex:, REG_BINARY)"}}) {
+    UseRegistry({{"ServerPath", c.Data}});
+    try {
+      TBaltroveIniS ini;
+      ADD_FAILURE() << c.Data << " was read as a folder";
+    } catch (const ERegistryException& e) {
+      EXPECT_EQ(e.Message(), "Invalid data type for 'ServerPath': value \"ServerPath\" of key "
+                             "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove] in " +
+                                 registry->FileName() + " is " + c.Kind +
+                                 ", but it must be text (REG_SZ), written as \"ServerPath\"=\"...\"");
+    }
+  }
 }
 
 TEST(TBaltroveIniSText, ReadsGivenProfileWithoutRegistry) {

@@ -1,6 +1,7 @@
 #include "config/BaltroveUtil.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,6 +277,43 @@ TEST(WriteAlert, UnwritableFolderGivesFalse) {
   TRegistryFile registry(root.Path(),
                          TRegistryFile::Text({{"ClientPath", Str(root.Path() + "/plain-file")}}));
   EXPECT_FALSE(WriteAlert("lost"));
+}
+
+TEST_F(AlertTest, SymbolicLinkAtTheFileNameIsNotFollowed) {
+  // Another user's link, planted at today's name, pointing at a file elsewhere.
+  const std::string target = root.Path() + "/elsewhere.txt";
+  WriteFile(target, "untouched\n");
+  std::filesystem::create_directories(base + "/Log");
+  std::filesystem::create_symlink(target, AlertFileName());
+  EXPECT_FALSE(WriteAlert("must not land in the target"));
+  EXPECT_EQ(ReadFile(target), "untouched\n");
+  // A report goes the same way: dropped, nothing raised.
+  EXPECT_EQ(Decoded("ZZ"), PasswordErrorText);
+  EXPECT_EQ(ReadFile(target), "untouched\n");
+}
+
+TEST_F(AlertTest, LogFolderThatIsASymbolicLinkIsNotUsed) {
+  const std::string real = root.Path() + "/real-log";
+  std::filesystem::create_directories(real);
+  std::filesystem::create_directories(base);
+  std::filesystem::create_directory_symlink(real, base + "/Log");
+  EXPECT_FALSE(WriteAlert("must not land in the real folder"));
+  EXPECT_TRUE(std::filesystem::is_empty(real));
+}
+
+TEST_F(AlertTest, LogFolderOwnedByAnotherUserIsNotWritten) {
+  // Tests run as root here; the folder is given to "nobody", which root must respect too.
+  std::filesystem::create_directories(base + "/Log");
+  ASSERT_EQ(::chown((base + "/Log").c_str(), 65534, 65534), 0) << "needs to run as root";
+  ASSERT_NE(::geteuid(), 65534u);
+  EXPECT_FALSE(WriteAlert("must not be written"));
+  EXPECT_TRUE(std::filesystem::is_empty(base + "/Log"));
+}
+
+TEST_F(AlertTest, FifoAtTheFileNameIsRefusedWithoutWaiting) {
+  std::filesystem::create_directories(base + "/Log");
+  ASSERT_EQ(::mkfifo(AlertFileName().c_str(), 0600), 0);
+  EXPECT_FALSE(WriteAlert("nobody reads a pipe"));
 }
 
 TEST(WriteAlert, TwoProcessesAppendingGiveWholeLines) {

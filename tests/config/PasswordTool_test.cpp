@@ -43,8 +43,9 @@ class PasswordTool : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(std::filesystem::exists(ToolFile())) << ToolFile(); }
 
-  TRun Run(const std::string& input, const std::string& arguments = "") {
-    const std::string in = root.Path() + "/in", out = root.Path() + "/out",
+  // Standard output goes to a file of the folder, or to `outputTo` when given.
+  TRun Run(const std::string& input, const std::string& arguments = "", const std::string& outputTo = "") {
+    const std::string in = root.Path() + "/in", out = outputTo.empty() ? root.Path() + "/out" : outputTo,
                       err = root.Path() + "/err";
     WriteFile(in, input);
     const std::string command = ShellQuoted(ToolFile()) + " " + arguments + " <" + ShellQuoted(in) +
@@ -52,7 +53,7 @@ class PasswordTool : public ::testing::Test {
     const int status = std::system(command.c_str());
     TRun run;
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(out);
+    if (outputTo.empty()) run.Out = ReadFile(out);
     run.Err = ReadFile(err);
     return run;
   }
@@ -132,4 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PasswordTool, OddLengthIsNoted) {
   const TRun run = Run("B0986C7\n", "--decode");
   EXPECT_NE(run.Err.find("odd length"), std::string::npos);
+}
+
+TEST_F(PasswordTool, OutputThatCannotBeWrittenIsAFailure) {
+  for (const char* arguments : {"", "--decode"}) {
+    const TRun run = Run("B0986C\n", arguments, "/dev/full");
+    EXPECT_EQ(run.ExitCode, 3) << arguments;
+    EXPECT_NE(run.Err.find("baltrove-password: cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << arguments << ": " << run.Err;
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "RegistryFixture.h"
 #include "TempFolder.h"
 
 namespace {
@@ -121,6 +122,56 @@ TEST(IniFile, ReadsFilesAndTreatsMissingOnesAsEmpty) {
   EXPECT_EQ(missing.ReadString("Main", "MainDBType", "none"), "none");
   TIniFile folderAsFile(folder.Path());
   EXPECT_FALSE(folderAsFile.SectionExists("Main"));
+}
+
+namespace {
+
+// The text in UTF-16 of the given byte order, with its byte-order mark.
+std::string Utf16File(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+std::string AcpRegistry(const char* acp) {
+  return std::string("REGEDIT4\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\n") +
+         "\"ACP\"=\"" + acp + "\"\n";
+}
+
+}  // namespace
+
+TEST(IniFile, Utf16FilesAreReadAsUnicodeInTheSystemCodePage) {
+  struct TCase {
+    bool BigEndian;
+    const char* Acp;
+    std::string Expected;  // 批次 in the system code page
+  };
+  const std::u16string profile = u"[DBE Setting]\r\nMainUserName = \u6279\u6B21 \r\n[\u6279]\r\nKey=v\r\n";
+  for (const TCase& c : {TCase{false, "936", "\xC5\xFA\xB4\xCE"}, TCase{true, "936", "\xC5\xFA\xB4\xCE"},
+                         TCase{false, "950", "\xA7\xE5\xA6\xB8"}, TCase{true, "950", "\xA7\xE5\xA6\xB8"}}) {
+    TRegistryFile registry(AcpRegistry(c.Acp));
+    TTempFolder folder;
+    TIniFile ini(folder.Write("BaltroveS.ini", Utf16File(profile, c.BigEndian)));
+    const std::string label = std::string(c.BigEndian ? "big" : "little") + " endian, ACP " + c.Acp;
+    EXPECT_EQ(ini.ReadString("DBE Setting", "MainUserName", "<none>"), c.Expected) << label;
+    EXPECT_EQ(ini.ReadString(c.Expected.substr(0, 2), "key", "<none>"), "v") << label;
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections.Count(), 2) << label;
+    EXPECT_EQ(sections.IndexOf("DBE Setting"), 0) << label;
+  }
+}
+
+TEST(IniFile, Utf8MarkIsNoPartOfTheFirstSectionName) {
+  TTempFolder folder;
+  TIniFile ini(folder.Write("BaltroveS.ini", "\xEF\xBB\xBF[First]\r\nKey=1\r\n"));
+  TStringList sections;
+  ini.ReadSections(sections);
+  ASSERT_EQ(sections.Count(), 1);
+  EXPECT_EQ(sections.Lines().front(), "First");
 }
 
 TEST(IniFile, KeepsGbBytesAndVeryLongLines) {

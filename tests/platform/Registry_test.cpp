@@ -6,6 +6,13 @@
 #include <filesystem>
 #include <random>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
 #include "RegistryFixture.h"
 
 namespace {
@@ -159,6 +166,7 @@ TEST(Registry, ReadsStringsFromTheFileNamedByTheEnvironment) {
 
 struct TWrongTypeCase {
   const char* name;
+  const char* kind;  // as the message names it
 };
 
 class RegistryWrongTypeCases : public testing::TestWithParam<TWrongTypeCase> {};
@@ -172,14 +180,19 @@ TEST_P(RegistryWrongTypeCases, ReadStringOfANonTextValueRaises) {
     registry.ReadString(GetParam().name);
     FAIL() << "read " << GetParam().name << " as text";
   } catch (const ERegistryException& e) {
-    EXPECT_EQ(e.Message(), std::string("Invalid data type for '") + GetParam().name + "'");
+    const std::string name = GetParam().name;
+    EXPECT_EQ(e.Message(), "Invalid data type for '" + name + "': value \"" + name +
+                               "\" of key [HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove] in " + file.FileName() +
+                               " is " + GetParam().kind + ", but it must be text (REG_SZ), written as \"" + name +
+                               "\"=\"...\"");
     EXPECT_STREQ(e.ClassName(), "ERegistryException");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, RegistryWrongTypeCases,
-                         testing::Values(TWrongTypeCase{"ProfileType"}, TWrongTypeCase{"Blob"},
-                                         TWrongTypeCase{"Multi"}));
+                         testing::Values(TWrongTypeCase{"ProfileType", "a number (dword:, REG_DWORD)"},
+                                         TWrongTypeCase{"Blob", "binary (hex:, REG_BINARY)"},
+                                         TWrongTypeCase{"Multi", "binary (hex:, REG_BINARY)"}));
 
 TEST(Registry, MissingFileOpensNoKey) {
   TTempFolder folder;
@@ -231,4 +244,100 @@ TEST(Registry, UnreadableFileRaisesNamingIt) {
   } catch (const ERegistryException& e) {
     EXPECT_TRUE(e.Message().starts_with(folder.Path() + ": cannot read the registry file")) << e.Message();
   }
+}
+
+namespace {
+
+// A key line of the given depth below HKEY_USERS, each level named by `part`.
+std::string KeyLine(size_t depth, const std::string& part) {
+  std::string line = "[HKEY_USERS";
+  line.reserve(line.size() + depth * (part.size() + 1) + 2);
+  for (size_t i = 0; i < depth; ++i) line += "\\" + part;
+  return line + "]\n";
+}
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
+
+struct TChildRun {
+  int ExitCode = -1;   // -1: killed (the time limit, or out of memory)
+  long GrowthKb = 0;   // peak resident memory above the parent's at the fork
+};
+
+// Runs `body` in a child process with a time limit, and measures what it cost.
+TChildRun InChild(const std::function<int()>& body, unsigned seconds) {
+  const long before = ResidentKb();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(seconds);
+    _exit(body());
+  }
+  int status = 0;
+  struct rusage usage {};
+  TChildRun run;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.GrowthKb = usage.ru_maxrss - before;
+  return run;
+}
+
+}  // namespace
+
+TEST(RegistryParse, KeysUpToFiveHundredTwelveLevelsAndNoDeeper) {
+  const std::string within = "REGEDIT4\n" + KeyLine(512, "k") + "\"v\"=\"deep\"\n";
+  TRegistryData data = TRegistryData::Parse(within, "deep.reg");
+  std::string path = "HKEY_USERS";
+  for (int i = 0; i < 512; ++i) path += "\\K";
+  ASSERT_NE(data.FindKey(path), nullptr);
+  EXPECT_EQ(data.FindKey(path)->at("V").Text, "deep");
+  EXPECT_NE(data.FindKey("HKEY_USERS\\k\\k"), nullptr);  // its parents exist
+  EXPECT_EQ(data.FindKey(path + "\\K"), nullptr);         // a 513th level cannot be opened
+
+  try {
+    TRegistryData::Parse("REGEDIT4\n[HKEY_USERS\\A]\n" + KeyLine(513, "k"), "deep.reg");
+    FAIL() << "a key of 513 levels was accepted";
+  } catch (const ERegistryException& e) {
+    EXPECT_EQ(e.Message(), "deep.reg:3: the key is more than 512 levels deep, which the registry does not allow");
+  }
+}
+
+TEST(RegistryParse, HostileFileCostsLinearMemoryAndTime) {
+  // 512 levels of long names (a 1 MB key line whose parents, each copied whole, would
+  // have cost 256 MB), a value line of 4 MB, and a million empty lines.
+  const std::string longPart(2000, 'n');
+  const std::string wide = "REGEDIT4\n" + KeyLine(512, longPart) + "\"v\"=\"" + std::string(4 << 20, 'x') +
+                           "\"\n" + std::string(1000000, '\n');
+  const TChildRun accepted = InChild(
+      [&] {
+        TRegistryData data = TRegistryData::Parse(wide, "wide.reg");
+        return data.FindKey("HKEY_USERS\\" + longPart) != nullptr ? 0 : 1;
+      },
+      60);
+  EXPECT_EQ(accepted.ExitCode, 0);
+  EXPECT_LT(accepted.GrowthKb, 96 * 1024);
+
+  // A million levels in one line (2 MB): refused at level 513, not walked to the end.
+  const std::string deep = "REGEDIT4\n" + KeyLine(1000000, "k");
+  const TChildRun refused = InChild(
+      [&] {
+        try {
+          TRegistryData::Parse(deep, "deep.reg");
+        } catch (const ERegistryException& e) {
+          return e.Message().find("more than 512 levels") != std::string::npos ? 0 : 2;
+        }
+        return 1;
+      },
+      60);
+  EXPECT_EQ(refused.ExitCode, 0);
+  EXPECT_LT(refused.GrowthKb, 64 * 1024);
 }

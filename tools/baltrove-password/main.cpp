@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -75,6 +76,18 @@ bool ReadSecretLine(const char* prompt, std::string& line) {
   return true;
 }
 
+// Writes the line to standard output and makes sure it arrived: a stored password
+// lost to a full disk or a closed pipe must not look like success to a script.
+bool PrintLine(const std::string& text) {
+  errno = 0;
+  std::cout << text << '\n' << std::flush;
+  if (std::cout) return true;
+  const int code = errno;
+  std::cerr << "baltrove-password: cannot write to standard output"
+            << (code != 0 ? std::string(": ") + std::strerror(code) : std::string()) << '\n';
+  return false;
+}
+
 int Encode() {
   std::string password;
   if (!ReadSecretLine("Password: ", password)) {
@@ -85,8 +98,9 @@ int Encode() {
   std::string stored;
   EncodePassword(password, stored);
   Wipe(password);
-  std::cout << stored << '\n';
-  return ExitValid;
+  const bool printed = PrintLine(stored);
+  Wipe(stored);
+  return printed ? ExitValid : ExitFailure;
 }
 
 int CheckStoredForm() {
@@ -103,7 +117,7 @@ int CheckStoredForm() {
   Wipe(plain);
   if (valid && stored.size() % 2 != 0) std::cerr << "note: odd length, the last digit is ignored\n";
   Wipe(stored);
-  std::cout << (valid ? "valid stored password" : "not a valid stored password") << '\n';
+  if (!PrintLine(valid ? "valid stored password" : "not a valid stored password")) return ExitFailure;
   return valid ? ExitValid : ExitNotValid;
 }
 

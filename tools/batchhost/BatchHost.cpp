@@ -1,8 +1,11 @@
 #include "BatchHost.h"
 
+#include <fmt/format.h>
+
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/CodePage.h"
 
@@ -36,9 +39,39 @@ TVariant Convert(const nlohmann::json& value, unsigned codePage) {
   }
 }
 
+// Refuses nesting deeper than JsonMaxDepth before anything is built: the parser keeps
+// one value per open bracket and the conversion recurses once per level, so a hostile
+// "[[[[..." would cost memory and stack in proportion to its length. One pass over the
+// text, brackets inside strings not counted.
+void CheckJsonDepth(std::string_view json) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t at = 0; at < json.size(); ++at) {
+    const char c = json[at];
+    if (inString) {
+      if (c == '\\') {
+        ++at;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > JsonMaxDepth) {
+        throw std::invalid_argument(fmt::format(
+            "JSON nested deeper than {} levels (at character {}); the parameters need only a few levels",
+            JsonMaxDepth, at + 1));
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
 }  // namespace
 
 TVariant JsonToVariant(const std::string& json, unsigned codePage) {
+  CheckJsonDepth(json);
   nlohmann::json parsed;
   try {
     parsed = nlohmann::json::parse(json);

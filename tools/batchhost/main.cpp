@@ -179,8 +179,11 @@ int RunModule(const TOptions& options, const std::string& moduleFile, const TVar
 }  // namespace
 
 // Under the leak checker: the font library that the progress window loads keeps its
-// caches until the process ends; they are not the job's leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// caches until the process ends; they are not the job's leaks. Visible, so that the
+// checker's library finds it although symbols are hidden by default.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
   TOptions options;

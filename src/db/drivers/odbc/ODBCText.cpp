@@ -44,6 +44,78 @@ std::string ReplaceEvery(std::string text, std::string_view what, std::string_vi
   return text;
 }
 
+constexpr std::string_view Hidden = "****";
+
+// A byte that belongs to a word: a password found next to one is a piece of that word,
+// not the password, and stays.
+bool IsWordByte(char c) noexcept {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         byte == '_' || byte >= 0x80;
+}
+
+// Every occurrence of `what` that stands as a whole word (no word byte on either side)
+// replaced; occurrences inside longer words are left alone. One pass, left to right.
+std::string ReplaceWholeWords(std::string text, std::string_view what, std::string_view with) {
+  if (what.empty()) return text;
+  std::string result;
+  size_t from = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    if (at < from) continue;
+    const bool startsWord = at == 0 || !IsWordByte(text[at - 1]);
+    const size_t after = at + what.size();
+    const bool endsWord = after == text.size() || !IsWordByte(text[after]);
+    if (!startsWord || !endsWord) continue;
+    result.append(text, from, at - from);
+    result += with;
+    from = after;
+    at = after - 1;
+  }
+  if (from == 0) return text;
+  result.append(text, from, std::string::npos);
+  return result;
+}
+
+// The end of an attribute's value inside a message: braced values as in a connection
+// string; others end at ';' or at a blank or line break, where the message goes on.
+size_t MessageValueEnd(std::string_view text, size_t from) {
+  if (from < text.size() && text[from] == '{') return ValueEnd(text, from);
+  const size_t end = text.find_first_of("; \t\r\n", from);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
+// The value of every PWD= and PASSWORD= attribute replaced, whatever it holds: a driver
+// may echo the connection string with a password in a form we do not know.
+std::string HideConnectionPasswords(std::string text) {
+  std::string result;
+  size_t from = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (at > 0 && IsWordByte(text[at - 1])) continue;
+    size_t keyLength = 0;
+    for (std::string_view key : {std::string_view("PASSWORD"), std::string_view("PWD")}) {
+      if (text.size() - at >= key.size() && SameText(std::string_view(text).substr(at, key.size()), key)) {
+        keyLength = key.size();
+        break;
+      }
+    }
+    if (keyLength == 0) continue;
+    size_t equals = at + keyLength;
+    while (equals < text.size() && IsBlank(text[equals])) ++equals;
+    if (equals >= text.size() || text[equals] != '=') continue;
+    size_t valueStart = equals + 1;
+    while (valueStart < text.size() && IsBlank(text[valueStart])) ++valueStart;
+    const size_t valueEnd = MessageValueEnd(text, valueStart);
+    if (valueEnd <= valueStart) continue;
+    result.append(text, from, valueStart - from);
+    result += Hidden;
+    from = valueEnd;
+    at = valueEnd > 0 ? valueEnd - 1 : valueEnd;
+  }
+  if (from == 0) return text;
+  result.append(text, from, std::string::npos);
+  return result;
+}
+
 std::string PercentEncoded(std::string_view value, bool upper, bool onlySpecial) {
   std::string encoded;
   for (char c : value) {
@@ -145,13 +217,15 @@ std::string ComposeConnectionString(std::string_view aliasString, const std::str
 }
 
 std::string HidePassword(std::string text, std::string_view password) {
-  if (password.empty()) return text;
-  // Longer forms first, so that a shorter one never leaves a piece of a longer behind.
-  std::vector<std::string> forms = {QuoteAttributeValue(password), PercentEncoded(password, false, false),
-                                    PercentEncoded(password, true, false), PercentEncoded(password, false, true),
-                                    PercentEncoded(password, true, true), std::string(password)};
-  for (const std::string& form : forms) text = ReplaceEvery(std::move(text), form, "****");
-  return text;
+  if (!password.empty()) {
+    // Longer forms first, so that a shorter one never leaves a piece of a longer behind;
+    // the known password before the attribute values, whose end a blank in it would hide.
+    const std::string forms[] = {QuoteAttributeValue(password), PercentEncoded(password, false, false),
+                                 PercentEncoded(password, true, false), PercentEncoded(password, false, true),
+                                 PercentEncoded(password, true, true), std::string(password)};
+    for (const std::string& form : forms) text = ReplaceWholeWords(std::move(text), form, Hidden);
+  }
+  return HideConnectionPasswords(std::move(text));
 }
 
 std::string CountStatement(std::string_view select) {

@@ -31,8 +31,13 @@ std::string QuoteAttributeValue(std::string_view value);
 std::string ComposeConnectionString(std::string_view aliasString, const std::string& user,
                                     const std::string& password, const std::string& database);
 
-// The text with the password replaced by "****", also in the forms a driver may echo
-// it in: quoted as a connection string holds it, or percent-encoded.
+// The text with the password replaced by "****" where it stands whole: as a word or a
+// quoted value of a message (never a piece of a longer word, so a short password does
+// not mangle the message), also in the forms a driver may echo it in (braced as a
+// connection string holds it, or percent-encoded); and the value of every PWD= or
+// PASSWORD= attribute replaced, whatever it holds.
+//
+//   HidePassword("PWD=a;UID=alice", "a")  -> "PWD=****;UID=alice"
 std::string HidePassword(std::string text, std::string_view password);
 
 // "SELECT COUNT(*) FROM (<select>) ZVCOUNT" for a select: a final ORDER BY is left out
