@@ -54,8 +54,13 @@ void TdmBatch::OpenCompanyDatabase() noexcept {
     TIniFile profile(iniFileName);
     LogFolder = Trim(profile.ReadString("BATCH Setting", "BATCHPath", ""));
     if (!LogFolder.empty() && !IsPathDelimiter(LogFolder.back())) LogFolder += PathDelim;
+  } catch (const std::exception& e) {
+    // The run goes on and fails at the first query that needs the database; the result
+    // keeps the real cause (a registry value of the wrong type, a server that is down),
+    // which that query could only call an unknown alias.
+    AddErrorMessage(e.what());
   } catch (...) {
-    // A run without its database reports the failure at the first query that needs it.
+    AddErrorMessage("The company database could not be opened");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "db/DBTables.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -27,12 +28,26 @@ std::string JoinMessages(const std::vector<TDBError>& errors) {
   return text;
 }
 
+bool IsWordByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return std::isalnum(byte) != 0 || byte >= 0x80 || c == '_';
+}
+
 // The password may reach a driver's message (a connection string echoed back); it
-// never leaves the layer.
+// never leaves the layer. Only where it stands whole: a short password must not mangle
+// every word that happens to hold it.
 std::string HideSecret(std::string text, const std::string& secret) {
   if (secret.empty()) return text;
-  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 4)) {
+  for (size_t at = text.find(secret); at != std::string::npos;) {
+    const size_t end = at + secret.size();
+    const bool whole = (at == 0 || !IsWordByte(text[at - 1]) || !IsWordByte(secret.front())) &&
+                       (end == text.size() || !IsWordByte(text[end]) || !IsWordByte(secret.back()));
+    if (!whole) {
+      at = text.find(secret, at + 1);
+      continue;
+    }
     text.replace(at, secret.size(), "****");
+    at = text.find(secret, at + 4);
   }
   return text;
 }
@@ -181,7 +196,7 @@ void TDatabase::Open() {
   } catch (const EDBEngineError& e) {
     std::vector<TDBError> errors = e.Errors;
     for (TDBError& error : errors) error.Message = HideSecret(error.Message, settings.Password);
-    throw EDBEngineError(std::move(errors));
+    throw EDBEngineError(std::move(errors), HideSecret(e.Statement, settings.Password));
   } catch (const Exception& e) {
     if (settings.Password.empty() || e.Message().find(settings.Password) == std::string::npos) throw;
     throw EDatabaseError(HideSecret(e.Message(), settings.Password));

@@ -300,6 +300,16 @@ TEST(TDatabase, PasswordNeverAppearsInAMessage) {
   EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::CantConnect);
 }
 
+// A short password is hidden where it stands whole, and the words that merely hold it
+// stay readable.
+TEST(TDatabase, ShortPasswordHidesOnlyItselfInMessages) {
+  TSqliteCompany company;
+  auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "a", "a");
+  EDBEngineError e = EngineErrorOf([&] { db->Open(); });
+  EXPECT_NE(e.Message().find("Database file '"), std::string::npos) << e.Message();
+  EXPECT_NE(e.Message().find("/****.db' not found (alias 'CompanyMS')"), std::string::npos) << e.Message();
+}
+
 TEST(TDatabase, OwnDatabaseNamedAsQualifierAndAnyCaseOfFileName) {
   TSqliteCompany company;
   auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "co1");

@@ -360,3 +360,24 @@ TEST(Zenk07Faults, RefusedRowsReasonGoesToTheAlertFileAndBatchhostSaysWhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set-up mistake found before the database is reached is named in the result, not
+// hidden behind the alias the run could then not find.
+TEST(Zenk07Faults, ServerPathOfTheWrongTypeIsNamedInTheResult) {
+  TBatchCompany company;
+  std::string registry = TBatchCompany::ReadFile(company.RegistryFile());
+  const size_t at = registry.find("\"ServerPath\"=");
+  ASSERT_NE(at, std::string::npos) << registry;
+  registry.replace(at, registry.find('\n', at) - at, "\"ServerPath\"=dword:00000001\r");
+  FILE* file = fopen(company.RegistryFile().c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(registry.data(), 1, registry.size(), file);
+  fclose(file);
+  TdmZenk07 job(nullptr);
+  EXPECT_ANY_THROW(job.RunBatch(RunParams(JobParams("W"))));
+  EXPECT_NE(job.ResultMessage.find("Invalid data type for 'ServerPath'"), std::string::npos) << job.ResultMessage;
+}
+
+}  // namespace
