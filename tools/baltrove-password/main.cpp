@@ -134,10 +134,14 @@ int main(int argc, char** argv) {
   app.add_flag("--decode", decode,
                "Read a stored form from standard input and say only whether it decodes "
                "(exit 0 valid, 1 not valid)");
+  app.set_version_flag("--version", std::string("baltrove-password ") + BALTROVE_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : ExitUsage;
+    // --help and --version end here too, with their own text and exit status 0.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "baltrove-password: " << e.what() << "\nRun with --help for the usage.\n";
+    return ExitUsage;
   }
   try {
     return decode ? CheckStoredForm() : Encode();

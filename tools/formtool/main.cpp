@@ -8,12 +8,29 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 void RegisterGalleryCommand(CLI::App& app);
 void RegisterConvertCommand(CLI::App& app);
 void RegisterDumpCommand(CLI::App& app);
 void RegisterRenderCommand(CLI::App& app);
 void RegisterRenderConvertOption(CLI::App& app);
+
+namespace {
+
+// What was wrong with the command line; a first word that names no subcommand is said
+// to be one, rather than reported as a missing subcommand.
+std::string UsageProblem(CLI::App& app, int argc, char** argv, const CLI::ParseError& error) {
+  if (argc < 2 || argv[1][0] == '-') return error.what();
+  std::string names;
+  for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    if (command->get_name() == argv[1]) return error.what();
+    names += (names.empty() ? "" : ", ") + command->get_name();
+  }
+  return "unknown subcommand '" + std::string(argv[1]) + "'; the subcommands are " + names;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"formtool: form streams and component pictures"};
@@ -23,10 +40,17 @@ int main(int argc, char** argv) {
   RegisterDumpCommand(app);
   RegisterRenderCommand(app);
   RegisterRenderConvertOption(app);
+  app.set_version_flag("--version", std::string("formtool ") + BALTROVE_VERSION);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& error) {
+    // A subcommand's failure: its message is written already.
+    return error.get_exit_code();
   } catch (const CLI::ParseError& error) {
-    return app.exit(error);
+    // --help and --version end here too, with their own text and exit status 0.
+    if (error.get_exit_code() == 0) return app.exit(error);
+    std::cerr << "formtool: " << UsageProblem(app, argc, argv, error) << "\nRun with --help for the usage.\n";
+    return 2;
   } catch (const std::exception& error) {
     std::cerr << "formtool: " << error.what() << "\n";
     return 1;
