@@ -207,3 +207,50 @@ TEST(Zenk07PgFaults, SessionDroppedAtAnyMomentEndsTheRunCleanlyAndARerunFinishes
 }
 
 }  // namespace
+
+namespace {
+
+// Caller values never change what a statement does on the server either: a filter value
+// selects rows by that value only, and a database name that is no plain name stops the
+// run before any statement.
+TEST(Zenk07PgFaults, CallerValuesSelectOnlyTheirOwnRowsOrStopTheRun) {
+  SKIP_WITHOUT_PG_SERVER(server);
+  TPgCompany company(*server);
+  const std::string values[] = {"O'Neil", "x' or '1'='1", "X$$Y", "a--b", "a/*b", "a;DELETE FROM co1.palts",
+                                "line\nbreak"};
+  int id = 0;
+  for (const std::string& value : values) {
+    company.Admin().Exec("INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
+                         "VALUES (" + std::to_string(++id) + ", " + TPgCompany::Literal(value.c_str()) +
+                         ", 'Y', '1', 'D1', 'old', 'X', '10', '1', 0)");
+  }
+  company.Admin().Exec("INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
+                       "VALUES (100, 'XCO1.Y', 'Y', '1', 'D1', 'old', 'X', '10', '1', 0)");
+  for (const std::string& value : values) {
+    const TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant(value), TVariant("Y"), TVariant("1"),
+                                                  TVariant("N"), TVariant("Y"), TVariant("")});
+    TdmZenk07 job(nullptr);
+    job.RunBatch(TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
+                                    TVariant("_1")}));
+    EXPECT_EQ(job.CommitCount, 1) << value;
+    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old'"), "1") << value;
+    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old' AND TS001 = " +
+                                     TPgCompany::Literal(value.c_str())),
+              "1")
+        << value;
+    company.Admin().Exec("UPDATE co1.palts SET TS005 = 'old'");
+  }
+  for (const char* name : {"CO1.ADMMF; UPDATE CO1.PALTS SET TS005='PWNED'; SELECT MF004 FROM CO1", "CO1 --",
+                           "co1.palts P, CO1.ADMMF /*"}) {
+    const TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant("O'Neil"), TVariant("Y"), TVariant("1"),
+                                                  TVariant("N"), TVariant("Y"), TVariant("")});
+    TdmZenk07 job(nullptr);
+    EXPECT_THROW(job.RunBatch(TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams,
+                                                 TVariant(name), TVariant("_1")})),
+                 EDatabaseError)
+        << name;
+    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old'"), "0") << name;
+  }
+}
+
+}  // namespace
