@@ -106,9 +106,15 @@ TBatchUpdater::TChunk TBatchUpdater::NextChunk(size_t end) {
 }
 
 void TBatchUpdater::Apply(const TChunk& chunk) {
-  int64_t changed = 0;
+  // A transaction that cannot start is no fault of the rows: the run ends.
   try {
     EnsureTransaction();
+  } catch (...) {
+    Fail();
+    throw;
+  }
+  int64_t changed = 0;
+  try {
     if (chunk.size() == 1) {
       changed = writer_.UpdateRow(entries_[chunk.front()].Row);
     } else {
