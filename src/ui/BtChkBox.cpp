@@ -4,6 +4,7 @@
 
 #include "vcl/ComponentState.h"
 #include "vcl/GraphUtil.h"
+#include "vcl/Menus.h"
 #include "vcl/Resources.h"
 #include "vcl/TypInfo.h"
 
@@ -258,6 +259,7 @@ const TClassRegistration bitCheckBoxClass("TBitCheckBox", "TCustomControl", [](T
       .Boolean("ParentCtl3D", &T::ParentCtl3D, &T::SetParentCtl3D, true)
       .Boolean("ParentFont", &T::ParentFont, &T::SetParentFont, true)
       .Boolean("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint, true)
+      .Reference<TPopupMenu>("PopupMenu", "TPopupMenu", &T::PopupMenu, &T::SetPopupMenu)
       .Boolean("ShowHint", &T::ShowHint, &T::SetShowHint)
       .Integer("TabOrder", "TTabOrder", &T::TabOrder, &T::SetTabOrder, -1)
       .Boolean("TabStop", &T::TabStop, &T::SetTabStop, true)
