@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "vcl/SparseList.h"
 #include "vcl/StdCtrls.h"
 
 enum TGridOption : uint32_t {
@@ -199,6 +200,8 @@ class TStringGrid : public TDrawGrid {
   void SetObjects(int col, int row, TObject* object);
   std::vector<std::string> Cols(int col) const;
   std::vector<std::string> Rows(int row) const;
+  // The cells that hold a text, row by row: what a writer visits instead of every cell.
+  std::vector<TGridCoord> TextCells() const;
 
  protected:
   void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) override;
@@ -217,12 +220,12 @@ class TStringGrid : public TDrawGrid {
   void ClearTexts();
 
  private:
-  // Rows in order, each holding its cells' texts and objects as far as they are set,
-  // so that moving rows moves handles, not texts.
+  // Rows holding the texts and objects of the cells that have one: memory follows the
+  // cells that are set, not the grid's size, and moving rows moves handles, not texts.
   struct TRowCells {
-    std::vector<std::string> Texts;
-    std::vector<TObject*> Objects;
+    TSparseList<std::string> Texts;
+    TSparseList<TObject*> Objects;
   };
   void CheckCell(int col, int row) const;
-  std::vector<TRowCells> rows_;
+  TSparseList<TRowCells> rows_;
 };
