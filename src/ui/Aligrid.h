@@ -432,6 +432,7 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   TInplaceEdit* CreateEditor() override;
   bool CanEditShow() override;
   std::string GetEditText(int col, int row) override { return DisplayText(col, row); }
+  std::string GetEditMask(int col, int row) override { return EditMaskCell(col, row); }
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(char& key) override;
   void WMKillFocus(TMessage& message) override;

@@ -225,14 +225,15 @@ void TCustomGrid::KeyPress(char& key) {
   if (key == 0 || !(options_ & goEditing) || editorMode_) return;
   auto c = static_cast<unsigned char>(key);
   if (c != VK_BACK && c < 32) return;
+  // The editor was just filled and selected as its UpdateContents decides; the key
+  // goes to it as typed there.
   ShowEditor();
   if (!editorMode_ || !editor_) return;
-  editor_->SelectAll();
   editor_->Perform(WM_CHAR, c);
   key = 0;
 }
 
-TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : TCustomEdit(grid), grid_(grid) {
+TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : TCustomMaskEdit(grid), grid_(grid) {
   SetVisible(false);
   SetParent(grid);
   SetBorderStyle(TBorderStyle::bsNone);
@@ -243,18 +244,21 @@ void TInplaceEdit::UpdateContents() {
   updating_ = true;
   TRect rect = grid_->CellRect(grid_->Col(), grid_->Row());
   SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  // The old text must not be laid out in the new mask: empty first.
+  SetEditText(std::string());
+  SetEditMask(grid_->GetEditMask(grid_->Col(), grid_->Row()));
   SetText(grid_->GetEditText(grid_->Col(), grid_->Row()));
   SelectAll();
   updating_ = false;
 }
 
 void TInplaceEdit::CMTextChanged(TMessage& message) {
-  TCustomEdit::CMTextChanged(message);
+  TCustomMaskEdit::CMTextChanged(message);
   if (!updating_) grid_->SetEditText(grid_->Col(), grid_->Row(), Text());
 }
 
 void TInplaceEdit::KeyDown(uint16_t& key, TShiftState shift) {
-  TCustomEdit::KeyDown(key, shift);
+  TCustomMaskEdit::KeyDown(key, shift);
   switch (key) {
     case VK_ESCAPE:
     case VK_RETURN:
@@ -275,7 +279,7 @@ void TInplaceEdit::Paint(TCanvas& canvas) {
   canvas.Brush().SetColor(Color());
   canvas.FillRect(Rect(0, 0, Width(), Height()));
   canvas.Font().Assign(Font());
-  canvas.TextRectAligned(Rect(2, 0, Width() - 2, Height()), Text(), tfVerticalCenter | tfSingleLine);
+  canvas.TextRectAligned(Rect(2, 0, Width() - 2, Height()), EditText(), tfVerticalCenter | tfSingleLine);
 }
 
 // Visible columns: the fixed ones, then from LeftCol on.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "vcl/Mask.h"
 #include "vcl/SparseList.h"
 #include "vcl/StdCtrls.h"
 
@@ -51,12 +52,15 @@ class TCustomGrid;
 
 // The editor a grid shows over its current cell. Its text goes to the cell as it
 // changes; Escape restores the text the cell had and leaves, Enter leaves.
-class TInplaceEdit : public TCustomEdit {
+// The editor follows the edit mask the grid gives for its cell: typing fills the
+// mask's places, and the cell gets the masked value.
+class TInplaceEdit : public TCustomMaskEdit {
  public:
   explicit TInplaceEdit(TCustomGrid* grid);
   const char* ClassName() const noexcept override { return "TInplaceEdit"; }
   TCustomGrid& Grid() const noexcept { return *grid_; }
-  // Places the editor over the grid's current cell with the cell's text.
+  // Places the editor over the grid's current cell with the cell's edit mask and text,
+  // all of it selected.
   virtual void UpdateContents();
   void Paint(TCanvas& canvas) override;
 
@@ -142,6 +146,8 @@ class TCustomGrid : public TCustomControl {
   // Whether the editor may show on the current cell now.
   virtual bool CanEditShow();
   virtual std::string GetEditText(int col, int row);
+  // The edit mask of the cell's editor; none unless a descendant gives one.
+  virtual std::string GetEditMask(int /*col*/, int /*row*/) { return std::string(); }
   virtual void SetEditText(int col, int row, const std::string& text);
   void ShowEditor();
   void HideEditor();
