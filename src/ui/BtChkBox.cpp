@@ -265,6 +265,9 @@ const TClassRegistration bitCheckBoxClass("TBitCheckBox", "TCustomControl", [](T
       .Boolean("TabStop", &T::TabStop, &T::SetTabStop, true)
       .Boolean("Visible", &T::Visible, &T::SetVisible, true)
       .Event("OnClick", "TNotifyEvent", &T::OnClick)
+      .Event("OnDragDrop", "TDragDropEvent", &T::OnDragDrop)
+      .Event("OnDragOver", "TDragOverEvent", &T::OnDragOver)
+      .Event("OnEndDrag", "TEndDragEvent", &T::OnEndDrag)
       .Event("OnEnter", "TNotifyEvent", &T::OnEnter)
       .Event("OnExit", "TNotifyEvent", &T::OnExit)
       .Event("OnKeyDown", "TKeyEvent", &T::OnKeyDown)
@@ -272,7 +275,8 @@ const TClassRegistration bitCheckBoxClass("TBitCheckBox", "TCustomControl", [](T
       .Event("OnKeyUp", "TKeyEvent", &T::OnKeyUp)
       .Event("OnMouseDown", "TMouseEvent", &T::OnMouseDown)
       .Event("OnMouseMove", "TMouseMoveEvent", &T::OnMouseMove)
-      .Event("OnMouseUp", "TMouseEvent", &T::OnMouseUp);
+      .Event("OnMouseUp", "TMouseEvent", &T::OnMouseUp)
+      .Event("OnStartDrag", "TStartDragEvent", &T::OnStartDrag);
   SetComponentFactory<T>(c);
 });
 

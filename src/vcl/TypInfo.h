@@ -81,6 +81,9 @@ class TPropertyDefiner {
   TPropertyDefiner& Float(std::string name, std::string typeName, G getter, S setter);
   template <class G>
   TPropertyDefiner& Object(std::string name, std::string typeName, G getter);
+  // The property added last is written to a form stream even when it is empty (a
+  // string without a declared default).
+  TPropertyDefiner& StoreEmpty();
   // A reference to another component of the form, of class C (typeName names it).
   template <class C, class G, class S>
   TPropertyDefiner& Reference(std::string name, std::string typeName, G getter, S setter);
@@ -117,6 +120,8 @@ class TClassInfo {
   const TComponentFactory& Factory() const noexcept { return factory_; }
   void SetFactory(TComponentFactory factory) { factory_ = std::move(factory); }
   void AddProperty(TPropInfo info);
+  // The property added last; EPropertyError when there is none.
+  TPropInfo& LastProperty();
   bool InheritsFrom(std::string_view className) const;
 
   template <class T>
@@ -264,6 +269,12 @@ TPropertyDefiner<T>& TPropertyDefiner<T>::Object(std::string name, std::string t
     return std::invoke(getter, Self(o));
   };
   return Add(std::move(p));
+}
+
+template <class T>
+TPropertyDefiner<T>& TPropertyDefiner<T>::StoreEmpty() {
+  info_.LastProperty().StoreEmpty = true;
+  return *this;
 }
 
 template <class T>
