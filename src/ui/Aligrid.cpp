@@ -358,27 +358,25 @@ void TStringAlignGrid::RowHeightsChanged() {
 // ---- record store ----
 
 const TCellProperties* TStringAlignGrid::At(const TRecordList& list, int index) {
-  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<size_t>(index)].get();
+  const TRecord* slot = list.Find(index);
+  return slot ? slot->get() : nullptr;
 }
 
 TCellProperties& TStringAlignGrid::Ensure(TRecordList& list, int index) {
   if (index < 0) throw EInvalidOperation("Grid index out of range");
-  if (index >= static_cast<int>(list.size())) list.resize(static_cast<size_t>(index) + 1);
-  TRecord& slot = list[static_cast<size_t>(index)];
+  TRecord& slot = list.At(index);
   if (!slot) slot = std::make_unique<TCellProperties>(this);
   return *slot;
 }
 
 TCellProperties& TStringAlignGrid::EnsureCell(int col, int row) {
   if (row < 0) throw EInvalidOperation("Grid index out of range");
-  if (row >= static_cast<int>(cellRows_.size())) cellRows_.resize(static_cast<size_t>(row) + 1);
-  return Ensure(cellRows_[static_cast<size_t>(row)], col);
+  return Ensure(cellRows_.At(row), col);
 }
 
 const TCellProperties* TStringAlignGrid::CellRecord(int col, int row) const {
-  if (row < 0 || row >= static_cast<int>(cellRows_.size())) return nullptr;
-  return At(cellRows_[static_cast<size_t>(row)], col);
+  const TCellRow* cells = cellRows_.Find(row);
+  return cells ? At(*cells, col) : nullptr;
 }
 
 const TCellProperties* TStringAlignGrid::ColRecord(int col) const { return At(colProps_, col); }
@@ -649,22 +647,22 @@ std::string TStringAlignGrid::DisplayText(int col, int row) const {
 
 // ---- hints ----
 
-bool TStringAlignGrid::HasCellHint(int col, int row) const {
-  if (row < 0 || col < 0 || row >= static_cast<int>(hintRows_.size())) return false;
-  const auto& hints = hintRows_[static_cast<size_t>(row)];
-  return col < static_cast<int>(hints.size()) && !hints[static_cast<size_t>(col)].empty();
+const std::string* TStringAlignGrid::CellHint(int col, int row) const {
+  const THintRow* hints = hintRows_.Find(row);
+  const std::string* hint = hints ? hints->Find(col) : nullptr;
+  return hint && !hint->empty() ? hint : nullptr;
 }
 
+bool TStringAlignGrid::HasCellHint(int col, int row) const { return CellHint(col, row) != nullptr; }
+
 std::string TStringAlignGrid::HintCell(int col, int row) const {
-  return HasCellHint(col, row) ? hintRows_[static_cast<size_t>(row)][static_cast<size_t>(col)] : Hint();
+  const std::string* hint = CellHint(col, row);
+  return hint ? *hint : Hint();
 }
 
 void TStringAlignGrid::SetHintCell(int col, int row, const std::string& hint) {
   if (col < 0 || row < 0) throw EInvalidOperation("Grid index out of range");
-  if (row >= static_cast<int>(hintRows_.size())) hintRows_.resize(static_cast<size_t>(row) + 1);
-  auto& hints = hintRows_[static_cast<size_t>(row)];
-  if (col >= static_cast<int>(hints.size())) hints.resize(static_cast<size_t>(col) + 1);
-  hints[static_cast<size_t>(col)] = hint;
+  hintRows_.At(row).At(col) = hint;
   hasHints_ = true;
 }
 

@@ -24,6 +24,7 @@
 
 #include "vcl/FormStream.h"
 #include "vcl/Grids.h"
+#include "vcl/SparseList.h"
 
 // Ordinals are stored in form streams: the order is part of the format.
 enum TMyAlign : uint8_t { alRight, alLeft, alCenter, alDefault };
@@ -431,6 +432,7 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   TInplaceEdit* CreateEditor() override;
   bool CanEditShow() override;
   std::string GetEditText(int col, int row) override { return DisplayText(col, row); }
+  std::string GetEditMask(int col, int row) override { return EditMaskCell(col, row); }
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(char& key) override;
   void WMKillFocus(TMessage& message) override;
@@ -440,7 +442,7 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   friend class TNewInplaceEdit;
   friend class TCellProperties;
   using TRecord = std::unique_ptr<TCellProperties>;
-  using TRecordList = std::vector<TRecord>;
+  using TRecordList = TSparseList<TRecord>;
 
   // Record access: null when the level has none; Ensure creates it.
   static const TCellProperties* At(const TRecordList& list, int index);
@@ -449,6 +451,7 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   // The first record in the cell's level order for which isSet holds.
   template <class TPredicate>
   const TCellProperties* Resolve(int col, int row, bool fixedOrder, TPredicate isSet) const;
+  const std::string* CellHint(int col, int row) const;  // null when the cell has none
   TMyFont& LevelFont(TCellProperties& record);
   TMyBrush& LevelBrush(TCellProperties& record);
   TMyFont& LevelSelectedFont(TCellProperties& record);
@@ -466,6 +469,7 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   // Stream properties.
   void WriteHints(TWriter& writer) const;
   void ReadHints(TReader& reader);
+  std::vector<std::pair<int, int>> TextPositions() const;
   void WriteTexts(TWriter& writer) const;
   void ReadTexts(TReader& reader);
   void WritePropCells(TWriter& writer) const;
@@ -489,15 +493,19 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   TGridCoord FirstForDirection(T_nextcell direction) const;
 
   // Attribute store. Cells and hints are kept by row, each row a list of columns, so
-  // that inserting, moving or exchanging rows moves one handle per row.
-  std::vector<TRecordList> cellRows_;
+  // that inserting, moving or exchanging rows moves one handle per row. Both lists hold
+  // only what was set: a form stream may scatter a few cells over far columns and rows,
+  // and they must cost memory as a few cells do.
+  using TCellRow = TRecordList;
+  using THintRow = TSparseList<std::string>;
+  TSparseList<TCellRow> cellRows_;
   TRecordList colProps_;
   TRecordList rowProps_;
   TRecordList fixedColProps_;
   TRecordList fixedRowProps_;
-  std::vector<std::vector<std::string>> hintRows_;
+  TSparseList<THintRow> hintRows_;
   // Texts read from the stream, by row, until loading ends.
-  std::optional<std::vector<std::vector<std::string>>> loadedTexts_;
+  std::optional<TSparseList<THintRow>> loadedTexts_;
   bool hasHints_ = false;
   bool storeTexts_ = false;
 

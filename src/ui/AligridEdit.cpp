@@ -133,6 +133,12 @@ void TNewInplaceEdit::UpdateContents() {
   editRow_ = row;
   Font().Assign(grid_->CellFont(col, row));
   SetColor(grid_->CellBrush(col, row).Color());
+  // Without SelectEditText the first key adds to the text: nothing selected, the caret
+  // after the last character.
+  if (!grid_->SelectEditText()) {
+    SetSelStart(static_cast<int>(EditText().size()));
+    SetSelLength(0);
+  }
 }
 
 bool TNewInplaceEdit::OverButton(int x, int y) const {
@@ -384,7 +390,7 @@ void TNewInplaceEdit::Paint(TCanvas& canvas) {
   canvas.Brush().SetColor(Color());
   canvas.FillRect(Rect(0, 0, textRight, Height()));
   canvas.Font().Assign(Font());
-  canvas.TextRectAligned(Rect(2, 2, textRight - 2, Height()), Text(), tfSingleLine);
+  canvas.TextRectAligned(Rect(2, 2, textRight - 2, Height()), EditText(), tfSingleLine);
   if (editStyle_ != esSimple) PaintButton(canvas);
 }
 

@@ -11,33 +11,6 @@
 #include "ui/AligridEdit.h"
 #include "vcl/Clipbrd.h"
 
-namespace {
-
-template <class T>
-void InsertSlot(std::vector<T>& list, int index) {
-  if (index < static_cast<int>(list.size())) list.insert(list.begin() + index, T{});
-}
-
-template <class T>
-void MoveSlot(std::vector<T>& list, int from, int to) {
-  if (from >= static_cast<int>(list.size()) && to >= static_cast<int>(list.size())) return;
-  size_t needed = static_cast<size_t>(std::max(from, to)) + 1;
-  if (list.size() < needed) list.resize(needed);
-  T moved = std::move(list[static_cast<size_t>(from)]);
-  list.erase(list.begin() + from);
-  list.insert(list.begin() + to, std::move(moved));
-}
-
-template <class T>
-void SwapSlots(std::vector<T>& list, int a, int b) {
-  if (a >= static_cast<int>(list.size()) && b >= static_cast<int>(list.size())) return;
-  size_t needed = static_cast<size_t>(std::max(a, b)) + 1;
-  if (list.size() < needed) list.resize(needed);
-  std::swap(list[static_cast<size_t>(a)], list[static_cast<size_t>(b)]);
-}
-
-}  // namespace
-
 // ---- insert ----
 
 void TStringAlignGrid::InsertCol(int index) {
@@ -47,9 +20,9 @@ void TStringAlignGrid::InsertCol(int index) {
   if (hidden) HideEditor();
   SetColCount(ColCount() + 1);
   InsertColTexts(index);
-  InsertSlot(colProps_, index);
-  for (TRecordList& cells : cellRows_) InsertSlot(cells, index);
-  for (auto& hints : hintRows_) InsertSlot(hints, index);
+  colProps_.Insert(index);
+  for (auto& [row, cells] : cellRows_) cells.Insert(index);
+  for (auto& [row, hints] : hintRows_) hints.Insert(index);
   if (Col() >= index && Col() + 1 < ColCount()) SetCol(Col() + 1);
   if (hidden) ShowEditor();
   Changed();
@@ -62,9 +35,9 @@ void TStringAlignGrid::InsertRow(int index) {
   if (hidden) HideEditor();
   SetRowCount(RowCount() + 1);
   InsertRowTexts(index);
-  InsertSlot(rowProps_, index);
-  InsertSlot(cellRows_, index);
-  InsertSlot(hintRows_, index);
+  rowProps_.Insert(index);
+  cellRows_.Insert(index);
+  hintRows_.Insert(index);
   if (Row() >= index && Row() + 1 < RowCount()) SetRow(Row() + 1);
   if (hidden) ShowEditor();
   Changed();
@@ -81,9 +54,9 @@ void TStringAlignGrid::ColumnMoved(int from, int to) {
       editor->editCol_ = to + 1;
     }
   }
-  MoveSlot(colProps_, from, to);
-  for (TRecordList& cells : cellRows_) MoveSlot(cells, from, to);
-  for (auto& hints : hintRows_) MoveSlot(hints, from, to);
+  colProps_.Move(from, to);
+  for (auto& [row, cells] : cellRows_) cells.Move(from, to);
+  for (auto& [row, hints] : hintRows_) hints.Move(from, to);
 }
 
 void TStringAlignGrid::RowMoved(int from, int to) {
@@ -95,9 +68,9 @@ void TStringAlignGrid::RowMoved(int from, int to) {
       editor->editRow_ = to + 1;
     }
   }
-  MoveSlot(rowProps_, from, to);
-  MoveSlot(cellRows_, from, to);
-  MoveSlot(hintRows_, from, to);
+  rowProps_.Move(from, to);
+  cellRows_.Move(from, to);
+  hintRows_.Move(from, to);
 }
 
 // ---- exchange ----
@@ -107,9 +80,9 @@ void TStringAlignGrid::ExchangeRows(int a, int b) {
   TInplaceEdit* editor = InplaceEditor();
   bool hidden = editor && editor->Visible() && (Row() == a || Row() == b);
   if (hidden) HideEditor();
-  SwapSlots(rowProps_, a, b);
-  SwapSlots(cellRows_, a, b);
-  SwapSlots(hintRows_, a, b);
+  rowProps_.Swap(a, b);
+  cellRows_.Swap(a, b);
+  hintRows_.Swap(a, b);
   ExchangeRowTexts(a, b);
   if (Row() == a) {
     SetRow(b);
@@ -124,9 +97,9 @@ void TStringAlignGrid::ExchangeCols(int a, int b) {
   TInplaceEdit* editor = InplaceEditor();
   bool hidden = editor && editor->Visible() && (Col() == a || Col() == b);
   if (hidden) HideEditor();
-  SwapSlots(colProps_, a, b);
-  for (TRecordList& cells : cellRows_) SwapSlots(cells, a, b);
-  for (auto& hints : hintRows_) SwapSlots(hints, a, b);
+  colProps_.Swap(a, b);
+  for (auto& [row, cells] : cellRows_) cells.Swap(a, b);
+  for (auto& [row, hints] : hintRows_) hints.Swap(a, b);
   ExchangeColTexts(a, b);
   if (Col() == a) {
     SetCol(b);

@@ -4,7 +4,6 @@
 // Every property is read whole into temporary records first and applied only when it
 // has been read to its end, so that a damaged property changes nothing.
 #include <algorithm>
-#include <map>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -17,17 +16,18 @@ namespace {
   throw EReadError(fmt::format("Invalid property value: {}", what));
 }
 
-// Positions that are used as read are still bounded: a damaged stream must not make
-// the grid allocate rows and columns by the billion.
-constexpr int64_t kMaxPosition = 65535;
+// Positions that are used as read are bounded by the largest grid there can be: the
+// store keeps only the cells a stream names, so what bounds memory is the number of
+// entries, and a position beyond every grid can only come from a damaged stream.
+constexpr int64_t kMaxPosition = TCustomGrid::MaxCount - 1;
 
-int PositionAsRead(int64_t value) {
-  if (value < 0 || value > kMaxPosition) InvalidValue(fmt::format("cell position {} out of range", value));
+int PositionAsRead(int64_t value, const char* what) {
+  if (value < 0 || value > kMaxPosition) {
+    InvalidValue(fmt::format("{} {} lies outside every grid (columns and rows are numbered 0 to {})", what, value,
+                             kMaxPosition));
+  }
   return static_cast<int>(value);
 }
-
-// Slots of cell records one property may ask for (16 million: 128 MB of handles).
-constexpr size_t kMaxCellSlots = size_t{1} << 24;
 
 int Position16(int32_t value) { return static_cast<int>(static_cast<uint32_t>(value) & 0xFFFF); }
 
@@ -287,15 +287,35 @@ void TStringAlignGrid::DefineProperties(TFiler& filer) {
 
 // ---- hints and texts ----
 
+namespace {
+
+// The (column, row) positions of a row-by-row store that lie within the grid, in the
+// stream's order: the column in the outer loop and the row in the inner one. Only the
+// entries that exist are visited, whatever the grid's size.
+template <class TRow, class TKeep>
+std::vector<std::pair<int, int>> StoredPositions(const TSparseList<TRow>& rows, int colCount, int rowCount,
+                                                 TKeep keep) {
+  std::vector<std::pair<int, int>> positions;
+  for (const auto& [row, cells] : rows) {
+    if (row >= rowCount) break;
+    for (const auto& [col, value] : cells) {
+      if (col >= colCount) break;
+      if (keep(value)) positions.emplace_back(col, row);
+    }
+  }
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+}  // namespace
+
 void TStringAlignGrid::WriteHints(TWriter& writer) const {
   writer.WriteListBegin();
-  for (int col = 0; col < ColCount(); ++col) {
-    for (int row = 0; row < RowCount(); ++row) {
-      if (!HasCellHint(col, row)) continue;
-      writer.WriteInteger(col);
-      writer.WriteInteger(row);
-      writer.WriteString(hintRows_[static_cast<size_t>(row)][static_cast<size_t>(col)]);
-    }
+  auto hasHint = [](const std::string& hint) { return !hint.empty(); };
+  for (auto [col, row] : StoredPositions(hintRows_, ColCount(), RowCount(), hasHint)) {
+    writer.WriteInteger(col);
+    writer.WriteInteger(row);
+    writer.WriteString(*CellHint(col, row));
   }
   writer.WriteListEnd();
 }
@@ -308,8 +328,8 @@ void TStringAlignGrid::ReadHints(TReader& reader) {
   std::vector<TEntry> entries;
   reader.ReadListBegin();
   while (!reader.EndOfList()) {
-    int col = PositionAsRead(reader.ReadInteger());
-    int row = PositionAsRead(reader.ReadInteger());
+    int col = PositionAsRead(reader.ReadInteger(), "column");
+    int row = PositionAsRead(reader.ReadInteger(), "row");
     entries.push_back(TEntry{col, row, reader.ReadString()});
   }
   reader.ReadListEnd();
@@ -317,31 +337,57 @@ void TStringAlignGrid::ReadHints(TReader& reader) {
   hasHints_ = true;
 }
 
+// The cells whose display text may be other than empty: those holding a text, and the
+// check-box cells, which show their unchecked value even without one. Only when the
+// grid's own default control is a check box is that every cell.
+std::vector<std::pair<int, int>> TStringAlignGrid::TextPositions() const {
+  std::vector<std::pair<int, int>> positions;
+  if (defaultControl_.kind() == ckCheckBox) {
+    for (int col = 0; col < ColCount(); ++col) {
+      for (int row = 0; row < RowCount(); ++row) positions.emplace_back(col, row);
+    }
+    return positions;
+  }
+  for (TGridCoord cell : TextCells()) positions.emplace_back(cell.X, cell.Y);
+  auto isCheckBox = [](const TRecord& record) {
+    return record && record->control && record->control->kind() == ckCheckBox;
+  };
+  for (auto position : StoredPositions(cellRows_, ColCount(), RowCount(), isCheckBox)) positions.push_back(position);
+  for (const auto& [col, record] : colProps_) {
+    if (col >= ColCount()) break;
+    if (!isCheckBox(record)) continue;
+    for (int row = 0; row < RowCount(); ++row) positions.emplace_back(col, row);
+  }
+  for (const auto& [row, record] : rowProps_) {
+    if (row >= RowCount()) break;
+    if (!isCheckBox(record)) continue;
+    for (int col = 0; col < ColCount(); ++col) positions.emplace_back(col, row);
+  }
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  return positions;
+}
+
 void TStringAlignGrid::WriteTexts(TWriter& writer) const {
   writer.WriteListBegin();
-  for (int col = 0; col < ColCount(); ++col) {
-    for (int row = 0; row < RowCount(); ++row) {
-      std::string text = DisplayText(col, row);
-      if (text.empty()) continue;
-      writer.WriteInteger(col);
-      writer.WriteInteger(row);
-      writer.WriteString(text);
-    }
+  for (auto [col, row] : TextPositions()) {
+    if (col >= ColCount() || row >= RowCount()) continue;
+    std::string text = DisplayText(col, row);
+    if (text.empty()) continue;
+    writer.WriteInteger(col);
+    writer.WriteInteger(row);
+    writer.WriteString(text);
   }
   writer.WriteListEnd();
 }
 
 void TStringAlignGrid::ReadTexts(TReader& reader) {
-  std::vector<std::vector<std::string>> texts;
+  TSparseList<THintRow> texts;
   reader.ReadListBegin();
   while (!reader.EndOfList()) {
-    int col = PositionAsRead(reader.ReadInteger());
-    int row = PositionAsRead(reader.ReadInteger());
-    std::string text = reader.ReadString();
-    if (row >= static_cast<int>(texts.size())) texts.resize(static_cast<size_t>(row) + 1);
-    auto& line = texts[static_cast<size_t>(row)];
-    if (col >= static_cast<int>(line.size())) line.resize(static_cast<size_t>(col) + 1);
-    line[static_cast<size_t>(col)] = std::move(text);
+    int col = PositionAsRead(reader.ReadInteger(), "column");
+    int row = PositionAsRead(reader.ReadInteger(), "row");
+    texts.At(row).At(col) = reader.ReadString();
   }
   reader.ReadListEnd();
   loadedTexts_ = std::move(texts);
@@ -352,14 +398,11 @@ void TStringAlignGrid::ReadTexts(TReader& reader) {
 
 void TStringAlignGrid::WritePropCells(TWriter& writer) const {
   writer.WriteListBegin();
-  for (int col = 0; col < ColCount(); ++col) {
-    for (int row = 0; row < RowCount(); ++row) {
-      const TCellProperties* record = CellRecord(col, row);
-      if (!record || record->IsDefault()) continue;
-      writer.WriteInteger(col);
-      writer.WriteInteger(row);
-      record->WriteToWriter(writer);
-    }
+  auto isSet = [](const TRecord& record) { return record && !record->IsDefault(); };
+  for (auto [col, row] : StoredPositions(cellRows_, ColCount(), RowCount(), isSet)) {
+    writer.WriteInteger(col);
+    writer.WriteInteger(row);
+    CellRecord(col, row)->WriteToWriter(writer);
   }
   writer.WriteListEnd();
 }
@@ -380,24 +423,14 @@ void TStringAlignGrid::ReadPropCells(TReader& reader) {
     entries.push_back(TEntry{col, row, std::move(record)});
   }
   reader.ReadListEnd();
-  // Records are kept by row up to their column: a stream that scatters records over
-  // thousands of rows at far columns would ask for gigabytes of empty slots.
-  std::map<int, int> widest;
-  for (const TEntry& entry : entries) widest[entry.Row] = std::max(widest[entry.Row], entry.Col + 1);
-  size_t slots = 0;
-  for (const auto& [row, width] : widest) slots += static_cast<size_t>(width);
-  if (slots > kMaxCellSlots) InvalidValue("cell records spread too far");
-  for (TEntry& entry : entries) {
-    EnsureCell(entry.Col, entry.Row);
-    cellRows_[static_cast<size_t>(entry.Row)][static_cast<size_t>(entry.Col)] = std::move(entry.Record);
-  }
+  for (TEntry& entry : entries) cellRows_.At(entry.Row).At(entry.Col) = std::move(entry.Record);
   Changed();
 }
 
 void TStringAlignGrid::WriteLevel(TWriter& writer, const TRecordList& list, int count) const {
   writer.WriteListBegin();
-  for (int index = 0; index < count; ++index) {
-    const TCellProperties* record = At(list, index);
+  for (const auto& [index, record] : list) {
+    if (index >= count) break;
     if (!record || record->IsDefault()) continue;
     writer.WriteInteger(index);
     record->WriteToWriter(writer);
@@ -416,10 +449,7 @@ void TStringAlignGrid::ReadLevel(TReader& reader, TRecordList& list) {
     entries.emplace_back(index, std::move(record));
   }
   reader.ReadListEnd();
-  for (auto& [index, record] : entries) {
-    Ensure(list, index);
-    list[static_cast<size_t>(index)] = std::move(record);
-  }
+  for (auto& [index, record] : entries) list.At(index) = std::move(record);
   Changed();
 }
 
@@ -474,8 +504,8 @@ void TStringAlignGrid::ReadOldColors(TReader& reader, bool cellLevel, bool wrap1
     int32_t first = reader.ReadInteger();
     int32_t second = cellLevel ? reader.ReadInteger() : 0;
     TColor color = reader.ReadInteger();
-    entries.emplace_back(wrap16 ? Position16(first) : PositionAsRead(first),
-                         wrap16 ? Position16(second) : PositionAsRead(second), color);
+    entries.emplace_back(wrap16 ? Position16(first) : PositionAsRead(first, cellLevel ? "column" : "index"),
+                         wrap16 ? Position16(second) : PositionAsRead(second, "row"), color);
   }
   reader.ReadListEnd();
   for (auto& [first, second, color] : entries) apply(first, second, color);
@@ -487,11 +517,11 @@ void TStringAlignGrid::Loaded() {
   if (loadedTexts_) {
     // Every cell gets its stored text or none: clear all, then set what was stored.
     ClearTexts();
-    const auto& texts = *loadedTexts_;
-    for (int row = 0; row < RowCount() && row < static_cast<int>(texts.size()); ++row) {
-      const std::vector<std::string>& line = texts[static_cast<size_t>(row)];
-      for (int col = 0; col < ColCount() && col < static_cast<int>(line.size()); ++col) {
-        if (!line[static_cast<size_t>(col)].empty()) SetCells(col, row, line[static_cast<size_t>(col)]);
+    for (const auto& [row, line] : *loadedTexts_) {
+      if (row >= RowCount()) break;
+      for (const auto& [col, text] : line) {
+        if (col >= ColCount()) break;
+        if (!text.empty()) SetCells(col, row, text);
       }
     }
     if (!Designing()) loadedTexts_.reset();

@@ -4,6 +4,7 @@
 
 #include "vcl/ComponentState.h"
 #include "vcl/GraphUtil.h"
+#include "vcl/Menus.h"
 #include "vcl/Resources.h"
 #include "vcl/TypInfo.h"
 
@@ -258,11 +259,15 @@ const TClassRegistration bitCheckBoxClass("TBitCheckBox", "TCustomControl", [](T
       .Boolean("ParentCtl3D", &T::ParentCtl3D, &T::SetParentCtl3D, true)
       .Boolean("ParentFont", &T::ParentFont, &T::SetParentFont, true)
       .Boolean("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint, true)
+      .Reference<TPopupMenu>("PopupMenu", "TPopupMenu", &T::PopupMenu, &T::SetPopupMenu)
       .Boolean("ShowHint", &T::ShowHint, &T::SetShowHint)
       .Integer("TabOrder", "TTabOrder", &T::TabOrder, &T::SetTabOrder, -1)
       .Boolean("TabStop", &T::TabStop, &T::SetTabStop, true)
       .Boolean("Visible", &T::Visible, &T::SetVisible, true)
       .Event("OnClick", "TNotifyEvent", &T::OnClick)
+      .Event("OnDragDrop", "TDragDropEvent", &T::OnDragDrop)
+      .Event("OnDragOver", "TDragOverEvent", &T::OnDragOver)
+      .Event("OnEndDrag", "TEndDragEvent", &T::OnEndDrag)
       .Event("OnEnter", "TNotifyEvent", &T::OnEnter)
       .Event("OnExit", "TNotifyEvent", &T::OnExit)
       .Event("OnKeyDown", "TKeyEvent", &T::OnKeyDown)
@@ -270,7 +275,8 @@ const TClassRegistration bitCheckBoxClass("TBitCheckBox", "TCustomControl", [](T
       .Event("OnKeyUp", "TKeyEvent", &T::OnKeyUp)
       .Event("OnMouseDown", "TMouseEvent", &T::OnMouseDown)
       .Event("OnMouseMove", "TMouseMoveEvent", &T::OnMouseMove)
-      .Event("OnMouseUp", "TMouseEvent", &T::OnMouseUp);
+      .Event("OnMouseUp", "TMouseEvent", &T::OnMouseUp)
+      .Event("OnStartDrag", "TStartDragEvent", &T::OnStartDrag);
   SetComponentFactory<T>(c);
 });
 

@@ -114,18 +114,12 @@ void TF2Button::DoClick() {
 namespace {
 
 const TClassRegistration f2ButtonClass("TF2Button", "TGSpeedButton", [](TClassInfo& c) {
+  // F2Control names an edit of the form; the form reader sets it by that name once the
+  // whole form has loaded.
   c.Properties<TF2Button>()
       .Boolean("AutoAlign", &TF2Button::AutoAlign, &TF2Button::SetAutoAlign)
+      .Reference<TWinControl>("F2Control", "TWinControl", &TF2Button::F2Control, &TF2Button::SetF2Control)
       .Integer("Gap", "Byte", &TF2Button::Gap, &TF2Button::SetGap);
-  // F2Control names a component of the form; the form reader resolves it by name.
-  TPropInfo edit;
-  edit.Name = "F2Control";
-  edit.TypeName = "TWinControl";
-  edit.Kind = TTypeKind::Class;
-  edit.GetObject = [](const TPersistent& o) -> TPersistent* {
-    return dynamic_cast<const TF2Button&>(o).F2Control();
-  };
-  c.AddProperty(std::move(edit));
   SetComponentFactory<TF2Button>(c);
 });
 

@@ -232,6 +232,57 @@ void TSelectPanel::ForwardKeys(TWinControl& child) {
   };
 }
 
+void TSelectPanel::ForwardDrag(TControl& child) {
+  TControl* source = &child;
+  child.OnDragDrop = [this, source](TObject*, TObject* dragged, int x, int y) {
+    if (!OnDragDrop) return;
+    TPoint p = ToPanel(*source, x, y);
+    OnDragDrop(this, dragged, p.X, p.Y);
+  };
+  child.OnDragOver = [this, source](TObject*, TObject* dragged, int x, int y, TDragState state, bool& accept) {
+    if (!OnDragOver) return;
+    TPoint p = ToPanel(*source, x, y);
+    OnDragOver(this, dragged, p.X, p.Y, state, accept);
+  };
+  child.OnEndDrag = [this, source](TObject*, TObject* target, int x, int y) {
+    if (!OnEndDrag) return;
+    TPoint p = ToPanel(*source, x, y);
+    OnEndDrag(this, target, p.X, p.Y);
+  };
+  child.OnEndDock = [this, source](TObject*, TObject* target, int x, int y) {
+    if (!OnEndDock) return;
+    TPoint p = ToPanel(*source, x, y);
+    OnEndDock(this, target, p.X, p.Y);
+  };
+  child.OnStartDrag = [this](TObject*, TDragObject*& dragObject) {
+    if (OnStartDrag) OnStartDrag(this, dragObject);
+  };
+  child.OnStartDock = [this](TObject*, TDragDockObject*& dragObject) {
+    if (OnStartDock) OnStartDock(this, dragObject);
+  };
+}
+
+void TSelectPanel::ForwardDock(TWinControl& child) {
+  TControl* source = &child;
+  child.OnDockDrop = [this, source](TObject*, TDragDockObject* dragged, int x, int y) {
+    if (!OnDockDrop) return;
+    TPoint p = ToPanel(*source, x, y);
+    OnDockDrop(this, dragged, p.X, p.Y);
+  };
+  child.OnDockOver = [this, source](TObject*, TDragDockObject* dragged, int x, int y, TDragState state,
+                                    bool& accept) {
+    if (!OnDockOver) return;
+    TPoint p = ToPanel(*source, x, y);
+    OnDockOver(this, dragged, p.X, p.Y, state, accept);
+  };
+  child.OnGetSiteInfo = [this](TObject*, TControl* client, TRect& influence, TPoint mouse, bool& canDock) {
+    if (OnGetSiteInfo) OnGetSiteInfo(this, client, influence, mouse, canDock);
+  };
+  child.OnUnDock = [this](TObject*, TControl* client, TWinControl* newTarget, bool& allow) {
+    if (OnUnDock) OnUnDock(this, client, newTarget, allow);
+  };
+}
+
 void TSelectPanel::WireEvents() {
   auto clicks = [this](TControl& child, bool keepSender) {
     TControl* source = &child;
@@ -249,15 +300,21 @@ void TSelectPanel::WireEvents() {
   };
   ForwardMouse(*choiceCheckBox_, false);
   ForwardKeys(*choiceCheckBox_);
+  ForwardDrag(*choiceCheckBox_);
+  ForwardDock(*choiceCheckBox_);
 
   for (TControl* child : std::initializer_list<TControl*>{rangePanel_, listPanel_, beginLabel_, finalLabel_}) {
     clicks(*child, false);
     ForwardMouse(*child, false);
+    ForwardDrag(*child);
   }
+  for (TWinControl* child : std::initializer_list<TWinControl*>{rangePanel_, listPanel_}) ForwardDock(*child);
   for (TWinControl* child : std::initializer_list<TWinControl*>{beginEdit_, finalEdit_, listView_}) {
     clicks(*child, true);
     ForwardMouse(*child, true);
     ForwardKeys(*child);
+    ForwardDrag(*child);
+    ForwardDock(*child);
   }
   for (TControl* button :
        std::initializer_list<TControl*>{beginButton_, finalButton_, listButton_, deleteButton_, clearButton_}) {
@@ -761,13 +818,18 @@ const TClassRegistration selectPanelClass("TSelectPanel", "TGroupBox", [](TClass
       .Enum("DateType", "TDateType",
             {"dt_NoneCare", "dt_YYYYMMDD", "dt_MMDDYYYY", "dt_DDMMYYYY", "dt_YYMMDD", "dt_YYYMMDD"}, &T::DateType,
             &T::SetDateType, 0)
+      // The panel's strings declare no stream default: they are written even when empty.
       .String("DateSign", "string", &T::DateSign, &T::SetDateSign)
+      .StoreEmpty()
       .String("Discard", "string", &T::Discard, &T::SetDiscard)
-      .String("EditMask", "string", &T::EditMask, &T::SetEditMask);
+      .StoreEmpty()
+      .String("EditMask", "string", &T::EditMask, &T::SetEditMask)
+      .StoreEmpty();
   c.AddProperty(ListProperty("FinalWords", "TStrings", &T::FinalWords));
   c.Properties<T>()
       .Integer("GlyphIndex", "Integer", &T::GlyphIndex, &T::SetGlyphIndex, 0)
       .String("HintWord", "string", &T::HintWord, &T::SetHintWord)
+      .StoreEmpty()
       .Boolean("HideSelection", &T::HideSelection, &T::SetHideSelection);
   c.AddProperty(ListProperty("Items", "TListItems", &T::Items));
   c.Properties<T>()

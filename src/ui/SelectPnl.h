@@ -203,6 +203,11 @@ class TSelectPanel : public TGroupBox {
   void WireEvents();
   void ForwardMouse(TControl& child, bool keepSender);
   void ForwardKeys(TWinControl& child);
+  // Drag events and the dock events every control has (end dock, start dock): the
+  // panel is the sender, coordinates in its client space.
+  void ForwardDrag(TControl& child);
+  // The events of a dock site: dock drop, dock over, get site info, undock.
+  void ForwardDock(TWinControl& child);
   TPoint ToPanel(const TControl& child, int x, int y) const;
 
   void Relayout();

@@ -137,6 +137,34 @@ using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, i
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
+// Drag and dock. The layer moves nothing by itself: a presenter (or a test) raises
+// these events where the platform would, with coordinates in the receiving control's
+// client space.
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// What is being dragged; a dock drag also carries the control that is docked.
+class TDragObject : public TObject {
+ public:
+  const char* ClassName() const noexcept override { return "TDragObject"; }
+};
+class TDragDockObject : public TDragObject {
+ public:
+  explicit TDragDockObject(TControl* control = nullptr) : Control(control) {}
+  const char* ClassName() const noexcept override { return "TDragDockObject"; }
+  TControl* Control;
+};
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+using TDragOverEvent =
+    std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
+using TStartDragEvent = std::function<void(TObject* sender, TDragObject*& dragObject)>;
+using TStartDockEvent = std::function<void(TObject* sender, TDragDockObject*& dragObject)>;
+using TDockDropEvent = std::function<void(TObject* sender, TDragDockObject* source, int x, int y)>;
+using TDockOverEvent =
+    std::function<void(TObject* sender, TDragDockObject* source, int x, int y, TDragState state, bool& accept)>;
+using TGetSiteInfoEvent = std::function<void(TObject* sender, TControl* dockClient, TRect& influenceRect,
+                                             TPoint mousePos, bool& canDock)>;
+using TUnDockEvent = std::function<void(TObject* sender, TControl* client, TWinControl* newTarget, bool& allow)>;
+
 enum TControlStyleFlag : uint16_t {
   csAcceptsControls = 1 << 0,
   csCaptureMouse = 1 << 1,
@@ -251,6 +279,12 @@ class TControl : public TComponent {
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  TDragDropEvent OnDragDrop;
+  TDragOverEvent OnDragOver;
+  TEndDragEvent OnEndDrag;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDock;
+  TStartDockEvent OnStartDock;
 
  protected:
   // Default handling of the messages the layer dispatches.
@@ -356,6 +390,11 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
+  // Events of a dock site.
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TGetSiteInfoEvent OnGetSiteInfo;
+  TUnDockEvent OnUnDock;
 
  protected:
   virtual void WMSetFocus(TMessage& message);

@@ -1261,9 +1261,16 @@ std::optional<int64_t> IdentToColor(std::string_view ident) { return FromIdent(k
 
 namespace {
 
-bool ParentFontSet(const TPersistent& object) {
-  const TPropInfo* parentFont = GetPropInfo(object, "ParentFont");
-  return parentFont && parentFont->GetOrd && parentFont->GetOrd(object) != 0;
+// Font, Color, Ctl3D and ShowHint follow the parent while the matching Parent...
+// property is True; they are not stored then, because reading any of them back would
+// set that Parent... property to False and the form would no longer follow its parent.
+bool TakenFromParent(const TPersistent& object, const std::string& name) {
+  static const char* const kFollowed[] = {"Font", "Color", "Ctl3D", "ShowHint"};
+  bool followed = false;
+  for (const char* candidate : kFollowed) followed = followed || SameText(name, candidate);
+  if (!followed) return false;
+  const TPropInfo* parent = GetPropInfo(object, "Parent" + name);
+  return parent && parent->GetOrd && parent->GetOrd(object) != 0;
 }
 
 std::vector<std::string> SetNames(const TPropInfo& prop, int64_t bits) {
@@ -1299,6 +1306,7 @@ void TWriter::WriteProperties(TPersistent& object, const std::string& prefix) {
   for (const TPropInfo* prop : GetPropList(object)) {
     if (prop->Kind == TTypeKind::Method || SameText(prop->Name, "Name")) continue;
     if (prop->Stored && !prop->Stored(object)) continue;
+    if (TakenFromParent(object, prop->Name)) continue;
     std::string name = prefix + prop->Name;
     switch (prop->Kind) {
       case TTypeKind::Integer:
@@ -1315,7 +1323,7 @@ void TWriter::WriteProperties(TPersistent& object, const std::string& prefix) {
       case TTypeKind::String: {
         if (!prop->GetStr) break;
         std::string value = prop->GetStr(object);
-        if (value.empty()) break;
+        if (value.empty() && !prop->StoreEmpty) break;
         WriteStr(name);
         WriteString(value);
         break;
@@ -1330,8 +1338,11 @@ void TWriter::WriteProperties(TPersistent& object, const std::string& prefix) {
       }
       case TTypeKind::Class: {
         TPersistent* sub = prop->GetObject ? prop->GetObject(object) : nullptr;
+        if (prop->SetComponent) {
+          WriteReference(name, dynamic_cast<TComponent*>(sub));
+          break;
+        }
         if (!sub || dynamic_cast<TComponent*>(sub)) break;
-        if (SameText(prop->Name, "Font") && ParentFontSet(object)) break;  // the parent's font is not stored
         if (auto* strings = dynamic_cast<TStringList*>(sub)) {
           if (strings->Count() == 0) break;
           WriteStr(name + ".Strings");
@@ -1362,6 +1373,22 @@ void TWriter::WriteProperties(TPersistent& object, const std::string& prefix) {
     hooks->DefineProperties(*this);
     prefix_ = saved;
   }
+}
+
+// A reference is kept by name: plain for a component of the form being written (or the
+// form itself), qualified by its owner's name for a component of another form. A
+// reference to nothing, or to a component without a name, cannot be named and is left
+// out, as an unset reference is.
+void TWriter::WriteReference(const std::string& name, const TComponent* component) {
+  if (!component || component->Name().empty()) return;
+  std::string reference = component->Name();
+  const TComponent* owner = component->Owner();
+  if (component != root_ && owner != root_) {
+    if (!owner || owner->Name().empty()) return;
+    reference = owner->Name() + "." + reference;
+  }
+  WriteStr(name);
+  WriteIdent(reference);
 }
 
 void TWriter::WriteChildren(TComponent& component) {
@@ -1481,20 +1508,24 @@ class TComponentReader {
   void Apply(const TFormObject& object, TComponent& component) {
     Mark(component);
     for (const TFormProperty& property : object.Properties) {
+      std::string name = component.Name().empty() ? std::string(component.ClassName()) : component.Name();
+      context_ = fmt::format("{}.{}", name, property.Name);
       try {
         ApplyProperty(component, property.Name, property.Value);
       } catch (const EClassNotFound&) {
         throw;
       } catch (const Exception& error) {
-        std::string name = component.Name().empty() ? std::string(component.ClassName()) : component.Name();
-        throw EReadError(fmt::format("Error reading {}.{}: {}", name, property.Name, error.what()));
+        throw EReadError(fmt::format("Error reading {}: {}", context_, error.what()));
       }
     }
     for (const TFormObject& child : object.Children) Apply(child, ChildFor(child, component));
   }
 
-  // Every component read hears that loading is over, in the order they were read.
+  // References are set once every component of the form exists (a reference may name a
+  // component that comes later in the stream); then every component read hears that
+  // loading is over, in the order they were read.
   void FinishLoading() {
+    ResolveReferences();
     for (TComponent* component : loaded_) {
       SetStateFlags(*component, csLoading | csReading, false);
       if (auto* hooks = dynamic_cast<TFilerHooks*>(component)) hooks->Loaded();
@@ -1584,6 +1615,7 @@ class TComponentReader {
         }
         break;
       case TTypeKind::Class: {
+        if (prop.SetComponent) return AddReference(target, prop, value);
         TPersistent* sub = GetObjectProp(target, prop);
         if (auto* collection = dynamic_cast<TCollection*>(sub)) return ApplyCollection(*collection, value);
         InvalidValue();
@@ -1595,8 +1627,52 @@ class TComponentReader {
     }
   }
 
+  // A reference names a component by its name, or by its form's name and its name.
+  void AddReference(TPersistent& target, const TPropInfo& prop, const TFormValue& value) {
+    if (value.Type == vaNil) return prop.SetComponent(target, nullptr);
+    if (value.Type != vaIdent || value.Text.empty()) InvalidValue();
+    references_.push_back(TReference{&target, &prop, value.Text, context_});
+  }
+
+  TComponent* FindReferenced(const std::string& name) const {
+    std::string local = name;
+    if (size_t dot = name.find('.'); dot != std::string::npos) {
+      if (!SameText(name.substr(0, dot), root_.Name())) return nullptr;
+      local = name.substr(dot + 1);
+    }
+    if (!root_.Name().empty() && SameText(local, root_.Name())) return &root_;
+    return root_.FindComponent(local);
+  }
+
+  void ResolveReferences() {
+    for (const TReference& reference : references_) {
+      TComponent* component = FindReferenced(reference.Name);
+      if (!component) {
+        std::string form = root_.Name().empty() ? std::string(root_.ClassName()) : root_.Name();
+        throw EReadError(fmt::format("Error reading {}: no component named {} in form {}; name a component of the "
+                                     "form or leave the property out",
+                                     reference.Context, reference.Name, form));
+      }
+      try {
+        reference.Prop->SetComponent(*reference.Target, component);
+      } catch (const Exception& error) {
+        throw EReadError(fmt::format("Error reading {}: {}", reference.Context, error.what()));
+      }
+    }
+    references_.clear();
+  }
+
+  struct TReference {
+    TPersistent* Target;
+    const TPropInfo* Prop;
+    std::string Name;
+    std::string Context;  // "Component.Property", for the error
+  };
+
   TComponent& root_;
   std::vector<TComponent*> loaded_;
+  std::vector<TReference> references_;
+  std::string context_;
 };
 
 const TClassInfo& RootClassFor(const TFormObject& object, const std::string& fallback) {

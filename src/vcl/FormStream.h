@@ -130,6 +130,7 @@ class TWriter : public TFiler {
  private:
   void WriteProperties(TPersistent& object, const std::string& prefix);
   void WriteChildren(TComponent& component);
+  void WriteReference(const std::string& name, const TComponent* component);
   void WriteRaw(const void* data, size_t count) { stream_.WriteBuffer(data, count); }
 
   TStream& stream_;

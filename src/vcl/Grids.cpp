@@ -225,14 +225,15 @@ void TCustomGrid::KeyPress(char& key) {
   if (key == 0 || !(options_ & goEditing) || editorMode_) return;
   auto c = static_cast<unsigned char>(key);
   if (c != VK_BACK && c < 32) return;
+  // The editor was just filled and selected as its UpdateContents decides; the key
+  // goes to it as typed there.
   ShowEditor();
   if (!editorMode_ || !editor_) return;
-  editor_->SelectAll();
   editor_->Perform(WM_CHAR, c);
   key = 0;
 }
 
-TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : TCustomEdit(grid), grid_(grid) {
+TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : TCustomMaskEdit(grid), grid_(grid) {
   SetVisible(false);
   SetParent(grid);
   SetBorderStyle(TBorderStyle::bsNone);
@@ -243,18 +244,21 @@ void TInplaceEdit::UpdateContents() {
   updating_ = true;
   TRect rect = grid_->CellRect(grid_->Col(), grid_->Row());
   SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  // The old text must not be laid out in the new mask: empty first.
+  SetEditText(std::string());
+  SetEditMask(grid_->GetEditMask(grid_->Col(), grid_->Row()));
   SetText(grid_->GetEditText(grid_->Col(), grid_->Row()));
   SelectAll();
   updating_ = false;
 }
 
 void TInplaceEdit::CMTextChanged(TMessage& message) {
-  TCustomEdit::CMTextChanged(message);
+  TCustomMaskEdit::CMTextChanged(message);
   if (!updating_) grid_->SetEditText(grid_->Col(), grid_->Row(), Text());
 }
 
 void TInplaceEdit::KeyDown(uint16_t& key, TShiftState shift) {
-  TCustomEdit::KeyDown(key, shift);
+  TCustomMaskEdit::KeyDown(key, shift);
   switch (key) {
     case VK_ESCAPE:
     case VK_RETURN:
@@ -275,7 +279,7 @@ void TInplaceEdit::Paint(TCanvas& canvas) {
   canvas.Brush().SetColor(Color());
   canvas.FillRect(Rect(0, 0, Width(), Height()));
   canvas.Font().Assign(Font());
-  canvas.TextRectAligned(Rect(2, 0, Width() - 2, Height()), Text(), tfVerticalCenter | tfSingleLine);
+  canvas.TextRectAligned(Rect(2, 0, Width() - 2, Height()), EditText(), tfVerticalCenter | tfSingleLine);
 }
 
 // Visible columns: the fixed ones, then from LeftCol on.
@@ -373,9 +377,7 @@ void TCustomGrid::Paint(TCanvas& canvas) {
 
 // ---- TStringGrid ----
 
-TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) {
-  rows_.resize(static_cast<size_t>(RowCount()));
-}
+TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) {}
 
 void TStringGrid::CheckCell(int col, int row) const {
   if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) {
@@ -384,19 +386,18 @@ void TStringGrid::CheckCell(int col, int row) const {
 }
 
 std::string TStringGrid::Cells(int col, int row) const {
-  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size())) return std::string();
-  const auto& texts = rows_[static_cast<size_t>(row)].Texts;
-  return col < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(col)] : std::string();
+  const TRowCells* cells = rows_.Find(row);
+  const std::string* text = cells ? cells->Texts.Find(col) : nullptr;
+  return text ? *text : std::string();
 }
 
 void TStringGrid::SetCells(int col, int row, const std::string& text) {
   CheckCell(col, row);
-  auto& texts = rows_[static_cast<size_t>(row)].Texts;
-  if (col >= static_cast<int>(texts.size())) {
-    if (text.empty()) return;
-    texts.resize(static_cast<size_t>(col) + 1);
+  if (text.empty()) {
+    if (TRowCells* cells = rows_.Find(row)) cells->Texts.Erase(col);
+  } else {
+    rows_.At(row).Texts.At(col) = text;
   }
-  texts[static_cast<size_t>(col)] = text;
   Invalidate();
 }
 
@@ -405,103 +406,84 @@ void TStringGrid::SetEditText(int col, int row, const std::string& text) {
 }
 
 TObject* TStringGrid::Objects(int col, int row) const {
-  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
-  const auto& objects = rows_[static_cast<size_t>(row)].Objects;
-  return col < static_cast<int>(objects.size()) ? objects[static_cast<size_t>(col)] : nullptr;
+  const TRowCells* cells = rows_.Find(row);
+  TObject* const* object = cells ? cells->Objects.Find(col) : nullptr;
+  return object ? *object : nullptr;
 }
 
 void TStringGrid::SetObjects(int col, int row, TObject* object) {
   CheckCell(col, row);
-  auto& objects = rows_[static_cast<size_t>(row)].Objects;
-  if (col >= static_cast<int>(objects.size())) objects.resize(static_cast<size_t>(col) + 1, nullptr);
-  objects[static_cast<size_t>(col)] = object;
+  if (!object) {
+    if (TRowCells* cells = rows_.Find(row)) cells->Objects.Erase(col);
+  } else {
+    rows_.At(row).Objects.At(col) = object;
+  }
 }
 
 // Cells beyond the new bounds are dropped, as the platform's grid drops them.
 void TStringGrid::SizeChanged(int oldColCount, int) {
-  rows_.resize(static_cast<size_t>(RowCount()));
+  rows_.Truncate(RowCount());
   if (ColCount() < oldColCount) {
-    for (TRowCells& cells : rows_) {
-      if (static_cast<int>(cells.Texts.size()) > ColCount()) cells.Texts.resize(static_cast<size_t>(ColCount()));
-      if (static_cast<int>(cells.Objects.size()) > ColCount()) cells.Objects.resize(static_cast<size_t>(ColCount()));
+    for (auto& [row, cells] : rows_) {
+      cells.Texts.Truncate(ColCount());
+      cells.Objects.Truncate(ColCount());
     }
   }
 }
 
-namespace {
-
-template <class T>
-void MoveEntry(std::vector<T>& list, int from, int to, const T& empty) {
-  size_t needed = static_cast<size_t>(std::max(from, to)) + 1;
-  if (list.size() < needed) list.resize(needed, empty);
-  T moved = std::move(list[static_cast<size_t>(from)]);
-  list.erase(list.begin() + from);
-  list.insert(list.begin() + to, std::move(moved));
-}
-
-template <class T>
-void InsertEntry(std::vector<T>& list, int index, const T& empty) {
-  if (static_cast<int>(list.size()) <= index) return;
-  list.insert(list.begin() + index, empty);
-}
-
-template <class T>
-void SwapEntries(std::vector<T>& list, int a, int b, const T& empty) {
-  size_t needed = static_cast<size_t>(std::max(a, b)) + 1;
-  if (list.size() < needed) {
-    if (std::max(a, b) >= static_cast<int>(list.size()) && std::min(a, b) >= static_cast<int>(list.size())) return;
-    list.resize(needed, empty);
-  }
-  std::swap(list[static_cast<size_t>(a)], list[static_cast<size_t>(b)]);
-}
-
-}  // namespace
-
 void TStringGrid::ColumnMoved(int from, int to) {
-  for (TRowCells& cells : rows_) {
-    if (from >= static_cast<int>(cells.Texts.size()) && to >= static_cast<int>(cells.Texts.size())) continue;
-    MoveEntry(cells.Texts, from, to, std::string());
-    MoveEntry(cells.Objects, from, to, static_cast<TObject*>(nullptr));
+  for (auto& [row, cells] : rows_) {
+    cells.Texts.Move(from, to);
+    cells.Objects.Move(from, to);
   }
 }
 
-void TStringGrid::RowMoved(int from, int to) { MoveEntry(rows_, from, to, TRowCells{}); }
+void TStringGrid::RowMoved(int from, int to) { rows_.Move(from, to); }
 
 void TStringGrid::InsertRowTexts(int row) {
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-  rows_.insert(rows_.begin() + row, TRowCells{});
-  rows_.pop_back();
+  if (row < 0 || row >= RowCount()) return;
+  rows_.Insert(row);
+  rows_.Truncate(RowCount());
   Invalidate();
 }
 
 void TStringGrid::InsertColTexts(int col) {
-  for (TRowCells& cells : rows_) {
-    InsertEntry(cells.Texts, col, std::string());
-    InsertEntry(cells.Objects, col, static_cast<TObject*>(nullptr));
-    if (static_cast<int>(cells.Texts.size()) > ColCount()) cells.Texts.resize(static_cast<size_t>(ColCount()));
-    if (static_cast<int>(cells.Objects.size()) > ColCount()) cells.Objects.resize(static_cast<size_t>(ColCount()));
+  if (col < 0) return;
+  for (auto& [row, cells] : rows_) {
+    cells.Texts.Insert(col);
+    cells.Objects.Insert(col);
+    cells.Texts.Truncate(ColCount());
+    cells.Objects.Truncate(ColCount());
   }
   Invalidate();
 }
 
 void TStringGrid::ExchangeRowTexts(int a, int b) {
-  if (a < 0 || b < 0 || a >= static_cast<int>(rows_.size()) || b >= static_cast<int>(rows_.size())) return;
-  std::swap(rows_[static_cast<size_t>(a)], rows_[static_cast<size_t>(b)]);
+  if (a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
+  rows_.Swap(a, b);
   Invalidate();
 }
 
 void TStringGrid::ClearTexts() {
-  rows_.assign(static_cast<size_t>(RowCount()), TRowCells{});
+  rows_.Clear();
   Invalidate();
 }
 
 void TStringGrid::ExchangeColTexts(int a, int b) {
   if (a < 0 || b < 0) return;
-  for (TRowCells& cells : rows_) {
-    SwapEntries(cells.Texts, a, b, std::string());
-    SwapEntries(cells.Objects, a, b, static_cast<TObject*>(nullptr));
+  for (auto& [row, cells] : rows_) {
+    cells.Texts.Swap(a, b);
+    cells.Objects.Swap(a, b);
   }
   Invalidate();
+}
+
+std::vector<TGridCoord> TStringGrid::TextCells() const {
+  std::vector<TGridCoord> cells;
+  for (const auto& [row, line] : rows_) {
+    for (const auto& [col, text] : line.Texts) cells.push_back(TGridCoord{col, row});
+  }
+  return cells;
 }
 
 std::vector<std::string> TStringGrid::Cols(int col) const {

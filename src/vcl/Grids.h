@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "vcl/Mask.h"
+#include "vcl/SparseList.h"
 #include "vcl/StdCtrls.h"
 
 enum TGridOption : uint32_t {
@@ -50,12 +52,15 @@ class TCustomGrid;
 
 // The editor a grid shows over its current cell. Its text goes to the cell as it
 // changes; Escape restores the text the cell had and leaves, Enter leaves.
-class TInplaceEdit : public TCustomEdit {
+// The editor follows the edit mask the grid gives for its cell: typing fills the
+// mask's places, and the cell gets the masked value.
+class TInplaceEdit : public TCustomMaskEdit {
  public:
   explicit TInplaceEdit(TCustomGrid* grid);
   const char* ClassName() const noexcept override { return "TInplaceEdit"; }
   TCustomGrid& Grid() const noexcept { return *grid_; }
-  // Places the editor over the grid's current cell with the cell's text.
+  // Places the editor over the grid's current cell with the cell's edit mask and text,
+  // all of it selected.
   virtual void UpdateContents();
   void Paint(TCanvas& canvas) override;
 
@@ -141,6 +146,8 @@ class TCustomGrid : public TCustomControl {
   // Whether the editor may show on the current cell now.
   virtual bool CanEditShow();
   virtual std::string GetEditText(int col, int row);
+  // The edit mask of the cell's editor; none unless a descendant gives one.
+  virtual std::string GetEditMask(int /*col*/, int /*row*/) { return std::string(); }
   virtual void SetEditText(int col, int row, const std::string& text);
   void ShowEditor();
   void HideEditor();
@@ -199,6 +206,8 @@ class TStringGrid : public TDrawGrid {
   void SetObjects(int col, int row, TObject* object);
   std::vector<std::string> Cols(int col) const;
   std::vector<std::string> Rows(int row) const;
+  // The cells that hold a text, row by row: what a writer visits instead of every cell.
+  std::vector<TGridCoord> TextCells() const;
 
  protected:
   void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) override;
@@ -217,12 +226,12 @@ class TStringGrid : public TDrawGrid {
   void ClearTexts();
 
  private:
-  // Rows in order, each holding its cells' texts and objects as far as they are set,
-  // so that moving rows moves handles, not texts.
+  // Rows holding the texts and objects of the cells that have one: memory follows the
+  // cells that are set, not the grid's size, and moving rows moves handles, not texts.
   struct TRowCells {
-    std::vector<std::string> Texts;
-    std::vector<TObject*> Objects;
+    TSparseList<std::string> Texts;
+    TSparseList<TObject*> Objects;
   };
   void CheckCell(int col, int row) const;
-  std::vector<TRowCells> rows_;
+  TSparseList<TRowCells> rows_;
 };

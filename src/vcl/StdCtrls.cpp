@@ -458,8 +458,22 @@ const TClassRegistration groupBoxClass("TGroupBox", "TCustomGroupBox", [](TClass
       .Boolean("TabStop", &TGroupBox::TabStop, &TGroupBox::SetTabStop, false)
       .Boolean("Visible", &TGroupBox::Visible, &TGroupBox::SetVisible, true)
       .Event("OnClick", "TNotifyEvent", &TGroupBox::OnClick)
+      .Event("OnDblClick", "TNotifyEvent", &TGroupBox::OnDblClick)
+      .Event("OnDockDrop", "TDockDropEvent", &TGroupBox::OnDockDrop)
+      .Event("OnDockOver", "TDockOverEvent", &TGroupBox::OnDockOver)
+      .Event("OnDragDrop", "TDragDropEvent", &TGroupBox::OnDragDrop)
+      .Event("OnDragOver", "TDragOverEvent", &TGroupBox::OnDragOver)
+      .Event("OnEndDock", "TEndDragEvent", &TGroupBox::OnEndDock)
+      .Event("OnEndDrag", "TEndDragEvent", &TGroupBox::OnEndDrag)
       .Event("OnEnter", "TNotifyEvent", &TGroupBox::OnEnter)
-      .Event("OnExit", "TNotifyEvent", &TGroupBox::OnExit);
+      .Event("OnExit", "TNotifyEvent", &TGroupBox::OnExit)
+      .Event("OnGetSiteInfo", "TGetSiteInfoEvent", &TGroupBox::OnGetSiteInfo)
+      .Event("OnMouseDown", "TMouseEvent", &TGroupBox::OnMouseDown)
+      .Event("OnMouseMove", "TMouseMoveEvent", &TGroupBox::OnMouseMove)
+      .Event("OnMouseUp", "TMouseEvent", &TGroupBox::OnMouseUp)
+      .Event("OnStartDock", "TStartDockEvent", &TGroupBox::OnStartDock)
+      .Event("OnStartDrag", "TStartDragEvent", &TGroupBox::OnStartDrag)
+      .Event("OnUnDock", "TUnDockEvent", &TGroupBox::OnUnDock);
   SetComponentFactory<TGroupBox>(c);
 });
 const TClassRegistration customEditClass("TCustomEdit", "TWinControl", nullptr);

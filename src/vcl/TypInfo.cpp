@@ -25,6 +25,11 @@ const TClassInfo* TClassInfo::Parent() const {
 
 void TClassInfo::AddProperty(TPropInfo info) { properties_.push_back(std::move(info)); }
 
+TPropInfo& TClassInfo::LastProperty() {
+  if (properties_.empty()) throw EPropertyError("Class " + name_ + " has no property yet");
+  return properties_.back();
+}
+
 bool TClassInfo::InheritsFrom(std::string_view className) const {
   for (const TClassInfo* info = this; info; info = info->Parent()) {
     if (SameText(info->Name(), className)) return true;

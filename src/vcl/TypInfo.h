@@ -43,6 +43,14 @@ struct TPropInfo {
   std::function<bool(const TPersistent&)> IsAssigned;
   // Whether the value is written to a form stream (besides the default test).
   std::function<bool(const TPersistent&)> Stored;
+  // A string property without a declared default: written even when empty, so that a
+  // loaded form gets the empty value and not whatever the constructor put there.
+  bool StoreEmpty = false;
+  // A component reference (a class property naming another component of the form,
+  // GetObject reads it): the form stream holds the component's name, and the reader
+  // sets the reference through this once the whole form has loaded. It raises
+  // EPropertyError for a component of another class than the property takes.
+  std::function<void(TPersistent&, TComponent*)> SetComponent;
 };
 
 // A property used on an object of another class, or of another kind than asked.
@@ -73,6 +81,12 @@ class TPropertyDefiner {
   TPropertyDefiner& Float(std::string name, std::string typeName, G getter, S setter);
   template <class G>
   TPropertyDefiner& Object(std::string name, std::string typeName, G getter);
+  // The property added last is written to a form stream even when it is empty (a
+  // string without a declared default).
+  TPropertyDefiner& StoreEmpty();
+  // A reference to another component of the form, of class C (typeName names it).
+  template <class C, class G, class S>
+  TPropertyDefiner& Reference(std::string name, std::string typeName, G getter, S setter);
   // member: pointer to a std::function event member of T or of an ancestor of T.
   template <class E, class C>
   TPropertyDefiner& Event(std::string name, std::string typeName, E C::*member);
@@ -106,6 +120,8 @@ class TClassInfo {
   const TComponentFactory& Factory() const noexcept { return factory_; }
   void SetFactory(TComponentFactory factory) { factory_ = std::move(factory); }
   void AddProperty(TPropInfo info);
+  // The property added last; EPropertyError when there is none.
+  TPropInfo& LastProperty();
   bool InheritsFrom(std::string_view className) const;
 
   template <class T>
@@ -251,6 +267,32 @@ TPropertyDefiner<T>& TPropertyDefiner<T>::Object(std::string name, std::string t
   p.Kind = TTypeKind::Class;
   p.GetObject = [getter](const TPersistent& o) -> TPersistent* {
     return std::invoke(getter, Self(o));
+  };
+  return Add(std::move(p));
+}
+
+template <class T>
+TPropertyDefiner<T>& TPropertyDefiner<T>::StoreEmpty() {
+  info_.LastProperty().StoreEmpty = true;
+  return *this;
+}
+
+template <class T>
+template <class C, class G, class S>
+TPropertyDefiner<T>& TPropertyDefiner<T>::Reference(std::string name, std::string typeName, G getter, S setter) {
+  TPropInfo p;
+  p.Name = std::move(name);
+  p.TypeName = std::move(typeName);
+  p.Kind = TTypeKind::Class;
+  p.GetObject = [getter](const TPersistent& o) -> TPersistent* {
+    return std::invoke(getter, Self(o));
+  };
+  p.SetComponent = [setter, typeName = p.TypeName](TPersistent& o, TComponent* component) {
+    C* typed = dynamic_cast<C*>(component);
+    if (component && !typed) {
+      throw EPropertyError(std::string(component->Name()) + " is a " + component->ClassName() + ", not a " + typeName);
+    }
+    std::invoke(setter, Self(o), typed);
   };
   return Add(std::move(p));
 }

@@ -4,6 +4,8 @@
 
 #include "ComponentFixtures.h"
 #include "ui/SelectPnl.h"
+#include "vcl/FormStream.h"
+#include "vcl/Menus.h"
 #include "vcl/TypInfo.h"
 
 namespace {
@@ -327,6 +329,37 @@ TEST(BitCheckBox, GlyphsAreNeverWrittenToAForm) {
            props.begin();
   };
   EXPECT_LT(position("Checked"), position("State"));
+}
+
+TEST(BitCheckBox, PublishesTheDragEventsAndThePopupMenu) {
+  TBitCheckBox box(nullptr);
+  for (const char* name : {"OnClick", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown",
+                           "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnStartDrag"}) {
+    const TPropInfo* prop = GetPropInfo(box, name);
+    ASSERT_NE(prop, nullptr) << name;
+    EXPECT_EQ(prop->Kind, TTypeKind::Method) << name;
+  }
+  // Dock events are not the check box's to publish.
+  EXPECT_EQ(GetPropInfo(box, "OnStartDock"), nullptr);
+  EXPECT_EQ(GetPropInfo(box, "OnEndDock"), nullptr);
+  const TPropInfo* popup = GetPropInfo(box, "PopupMenu");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->TypeName, "TPopupMenu");
+
+  // A form that names handlers for them and a popup menu reads.
+  std::string text =
+      "object Form1: TForm\n"
+      "  object Box: TBitCheckBox\n    PopupMenu = Menu1\n    OnDragDrop = BoxDragDrop\n"
+      "    OnDragOver = BoxDragOver\n    OnEndDrag = BoxEndDrag\n    OnStartDrag = BoxStartDrag\n  end\n"
+      "  object Menu1: TPopupMenu\n  end\n"
+      "end\n";
+  TMemoryStream binary;
+  ObjectTextToBinary(text, binary);
+  binary.SetPosition(0);
+  std::unique_ptr<TComponent> form = ReadComponentFromStream(binary);
+  auto* read = dynamic_cast<TBitCheckBox*>(form->FindComponent("Box"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->PopupMenu(), form->FindComponent("Menu1"));
 }
 
 TEST(BitCheckBox, ThePanelsOwnCheckBoxIsAClassOfItsOwn) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ComponentFixtures.h"
 #include "vcl/ComponentState.h"
+#include "vcl/FormStream.h"
 #include "vcl/TypInfo.h"
 
 // Rectangles compare and print by their edges (for the layout checks).
@@ -857,6 +859,194 @@ TEST(SelectPanel, MouseEventsOfOtherChildrenArriveInPanelCoordinates) {
   EXPECT_EQ(downs[0], std::make_tuple(static_cast<TObject*>(&p), 3 + 2 + 2, 4 + 1 + 16));
   EXPECT_EQ(downs[1], std::make_tuple(static_cast<TObject*>(p.BeginEdit()), 3, 4));
   EXPECT_EQ(downs[2], std::make_tuple(static_cast<TObject*>(&p), 1 + 150 + 2, 1 + 1 + 16));
+}
+
+// ---- drag and dock ----
+
+// What reached the panel's drag and dock events: the event, its sender and its point.
+struct TDragRecord {
+  std::string Event;
+  TObject* Sender;
+  int X, Y;
+  bool operator==(const TDragRecord&) const = default;
+};
+
+struct TDragChild {
+  const char* Name;
+  TControl* (*Child)(TSelectPanel&);
+  std::vector<std::string> Forwarded;  // the events the panel hears from this child
+};
+
+const std::vector<std::string> kEveryDragEvent = {"DragDrop",  "DragOver", "EndDrag",  "EndDock",     "StartDrag",
+                                                  "StartDock", "DockDrop", "DockOver", "GetSiteInfo", "UnDock"};
+const std::vector<std::string> kLabelDragEvents = {"DragDrop", "DragOver", "EndDrag", "EndDock", "StartDrag",
+                                                   "StartDock"};
+
+class SelectPanelDrag : public ::testing::TestWithParam<TDragChild> {};
+
+// Drag and dock events of the children name the panel as sender, in panel coordinates;
+// what else they carry passes both ways.
+TEST_P(SelectPanelDrag, ChildEventsReachThePanelsEvents) {
+  TPanelOnForm f;
+  TSelectPanel& p = *f.Panel;
+  std::vector<TDragRecord> heard;
+  TDragDockObject dockObject;
+  TObject target;
+  auto hear = [&](const char* event, TObject* sender, int x = 0, int y = 0) {
+    heard.push_back(TDragRecord{event, sender, x, y});
+  };
+  p.OnDragDrop = [&](TObject* s, TObject* source, int x, int y) {
+    EXPECT_EQ(source, &dockObject);
+    hear("DragDrop", s, x, y);
+  };
+  p.OnDragOver = [&](TObject* s, TObject*, int x, int y, TDragState state, bool& accept) {
+    EXPECT_EQ(state, TDragState::dsDragMove);
+    accept = false;
+    hear("DragOver", s, x, y);
+  };
+  p.OnEndDrag = [&](TObject* s, TObject* t, int x, int y) {
+    EXPECT_EQ(t, &target);
+    hear("EndDrag", s, x, y);
+  };
+  p.OnEndDock = [&](TObject* s, TObject*, int x, int y) { hear("EndDock", s, x, y); };
+  p.OnStartDrag = [&](TObject* s, TDragObject*& object) {
+    object = &dockObject;
+    hear("StartDrag", s);
+  };
+  p.OnStartDock = [&](TObject* s, TDragDockObject*& object) {
+    object = &dockObject;
+    hear("StartDock", s);
+  };
+  p.OnDockDrop = [&](TObject* s, TDragDockObject*, int x, int y) { hear("DockDrop", s, x, y); };
+  p.OnDockOver = [&](TObject* s, TDragDockObject*, int x, int y, TDragState, bool& accept) {
+    accept = false;
+    hear("DockOver", s, x, y);
+  };
+  p.OnGetSiteInfo = [&](TObject* s, TControl*, TRect& influence, TPoint mouse, bool& canDock) {
+    influence = Rect(1, 2, 3, 4);
+    canDock = false;
+    hear("GetSiteInfo", s, mouse.X, mouse.Y);
+  };
+  p.OnUnDock = [&](TObject* s, TControl*, TWinControl*, bool& allow) {
+    allow = false;
+    hear("UnDock", s);
+  };
+
+  // Raise every event the child has, as the platform would, at (3, 4) in the child.
+  TControl& child = *GetParam().Child(p);
+  bool accept = true;
+  TDragObject* dragObject = nullptr;
+  TDragDockObject* dockDrag = nullptr;
+  if (child.OnDragDrop) child.OnDragDrop(&child, &dockObject, 3, 4);
+  if (child.OnDragOver) child.OnDragOver(&child, &dockObject, 3, 4, TDragState::dsDragMove, accept);
+  if (child.OnEndDrag) child.OnEndDrag(&child, &target, 3, 4);
+  if (child.OnEndDock) child.OnEndDock(&child, &target, 3, 4);
+  if (child.OnStartDrag) child.OnStartDrag(&child, dragObject);
+  if (child.OnStartDock) child.OnStartDock(&child, dockDrag);
+  bool dockAccept = true;
+  bool canDock = true;
+  bool allow = true;
+  TRect influence{};
+  if (auto* site = dynamic_cast<TWinControl*>(&child)) {
+    if (site->OnDockDrop) site->OnDockDrop(site, &dockObject, 3, 4);
+    if (site->OnDockOver) site->OnDockOver(site, &dockObject, 3, 4, TDragState::dsDragEnter, dockAccept);
+    if (site->OnGetSiteInfo) site->OnGetSiteInfo(site, nullptr, influence, TPoint{7, 8}, canDock);
+    if (site->OnUnDock) site->OnUnDock(site, nullptr, nullptr, allow);
+  }
+
+  TPoint origin = child.ClientOrigin();
+  TPoint panel = p.ClientOrigin();
+  int x = 3 + origin.X - panel.X;
+  int y = 4 + origin.Y - panel.Y;
+  std::vector<TDragRecord> expected;
+  for (const std::string& event : GetParam().Forwarded) {
+    bool hasPoint = event != "StartDrag" && event != "StartDock" && event != "UnDock";
+    TDragRecord record{event, &p, hasPoint ? x : 0, hasPoint ? y : 0};
+    if (event == "GetSiteInfo") record.X = 7, record.Y = 8;  // the mouse position passes unchanged
+    expected.push_back(record);
+  }
+  EXPECT_EQ(heard.size(), expected.size());
+  for (size_t i = 0; i < std::min(heard.size(), expected.size()); ++i) {
+    EXPECT_EQ(heard[i].Event, expected[i].Event);
+    EXPECT_EQ(heard[i].Sender, &p) << heard[i].Event;
+    EXPECT_EQ(heard[i].X, expected[i].X) << heard[i].Event;
+    EXPECT_EQ(heard[i].Y, expected[i].Y) << heard[i].Event;
+  }
+  auto forwarded = [&](const char* event) {
+    const auto& list = GetParam().Forwarded;
+    return std::find(list.begin(), list.end(), event) != list.end();
+  };
+  EXPECT_EQ(accept, !forwarded("DragOver"));
+  EXPECT_EQ(dragObject, forwarded("StartDrag") ? &dockObject : nullptr);
+  EXPECT_EQ(dockDrag, forwarded("StartDock") ? &dockObject : nullptr);
+  EXPECT_EQ(dockAccept, !forwarded("DockOver"));
+  EXPECT_EQ(canDock, !forwarded("GetSiteInfo"));
+  EXPECT_EQ(allow, !forwarded("UnDock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Children, SelectPanelDrag,
+    ::testing::Values(
+        TDragChild{"ChoiceCheckBox", [](TSelectPanel& p) -> TControl* { return p.ChoiceCheckBox(); }, kEveryDragEvent},
+        TDragChild{"RangePanel", [](TSelectPanel& p) -> TControl* { return p.RangePanel(); }, kEveryDragEvent},
+        TDragChild{"ListPanel", [](TSelectPanel& p) -> TControl* { return p.ListPanel(); }, kEveryDragEvent},
+        TDragChild{"BeginLabel", [](TSelectPanel& p) -> TControl* { return p.BeginLabel(); }, kLabelDragEvents},
+        TDragChild{"FinalLabel", [](TSelectPanel& p) -> TControl* { return p.FinalLabel(); }, kLabelDragEvents},
+        TDragChild{"BeginEdit", [](TSelectPanel& p) -> TControl* { return p.BeginEdit(); }, kEveryDragEvent},
+        TDragChild{"FinalEdit", [](TSelectPanel& p) -> TControl* { return p.FinalEdit(); }, kEveryDragEvent},
+        TDragChild{"ListView", [](TSelectPanel& p) -> TControl* { return p.ListView(); }, kEveryDragEvent},
+        TDragChild{"BeginButton", [](TSelectPanel& p) -> TControl* { return p.BeginButton(); }, {}},
+        TDragChild{"ClearButton", [](TSelectPanel& p) -> TControl* { return p.ClearButton(); }, {}}),
+    [](const ::testing::TestParamInfo<TDragChild>& info) { return info.param.Name; });
+
+TEST(SelectPanel, TheLabelsDragPointIsInPanelCoordinates) {
+  TPanelOnForm f;
+  TSelectPanel& p = *f.Panel;
+  std::pair<int, int> dropped{-1, -1};
+  p.OnDragDrop = [&](TObject*, TObject*, int x, int y) { dropped = {x, y}; };
+  // The label stands at 2,1 in the range panel, which stands at 2,16 in the panel.
+  p.BeginLabel()->OnDragDrop(p.BeginLabel(), nullptr, 3, 4);
+  EXPECT_EQ(dropped, std::make_pair(3 + 2 + 2, 4 + 1 + 16));
+}
+
+TEST(SelectPanel, AChildsDragEventWithoutThePanelsHandlerDoesNothing) {
+  TPanelOnForm f;
+  TSelectPanel& p = *f.Panel;
+  bool accept = true;
+  p.BeginEdit()->OnDragOver(p.BeginEdit(), nullptr, 1, 1, TDragState::dsDragEnter, accept);
+  EXPECT_TRUE(accept);
+}
+
+// ---- the form stream ----
+
+std::string PanelFormText(TLookupForm& form) {
+  TMemoryStream binary;
+  WriteComponentToStream(binary, form);
+  binary.SetPosition(0);
+  return ObjectBinaryToText(binary);
+}
+
+TEST(SelectPanel, StringsWithoutADefaultAreWrittenEvenWhenEmpty) {
+  TPanelOnForm f;
+  f.Form.SetName("Form1");
+  f.Panel->SetName("sp");
+  f.Panel->SetHintWord("");
+  f.Panel->SetDateSign("");
+  std::string text = PanelFormText(f.Form);
+  for (const char* line : {"    Discard = ''\n", "    EditMask = ''\n", "    HintWord = ''\n", "    DateSign = ''\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+  // Read back, the emptied texts stay empty rather than taking the constructor's.
+  TMemoryStream binary;
+  ObjectTextToBinary(text, binary);
+  binary.SetPosition(0);
+  std::unique_ptr<TComponent> form = ReadComponentFromStream(binary);
+  auto* panel = dynamic_cast<TSelectPanel*>(form->FindComponent("sp"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->HintWord(), "");
+  EXPECT_EQ(panel->DateSign(), "");
+  EXPECT_EQ(panel->Discard(), "");
+  EXPECT_EQ(panel->EditMask(), "");
 }
 
 // ---- pictures ----

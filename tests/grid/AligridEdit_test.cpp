@@ -63,6 +63,83 @@ TEST_F(AlignGridEdit, EnterEndsTheEditAndMovesOnToTheNextCell) {
   EXPECT_TRUE(grid.Editing());
 }
 
+struct TMaskCase {
+  const char* Name;
+  const char* Mask;
+  const char* Typed;
+  const char* Stored;
+};
+
+class AlignGridEditMask : public AlignGridEdit, public ::testing::WithParamInterface<TMaskCase> {};
+
+// The editor takes the cell's effective mask: characters the mask refuses are dropped,
+// and the cell gets the masked value.
+TEST_P(AlignGridEditMask, TypingFollowsTheCellsMask) {
+  const TMaskCase& c = GetParam();
+  grid.SetEditMaskCol(1, c.Mask);
+  TNewInplaceEdit& editor = OpenEditor();
+  Type(editor, c.Typed);
+  Key(editor, VK_RETURN);
+  EXPECT_EQ(grid.Cells(1, 1), c.Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, AlignGridEditMask,
+    ::testing::Values(TMaskCase{"DigitsDropLetters", "99;0;_", "ab12", "12"},
+                      TMaskCase{"TooManyDigitsStopAtTheMask", "99;0;_", "1234", "12"},
+                      TMaskCase{"LiteralsSaved", "00-00;1;_", "1234", "12-34"},
+                      TMaskCase{"LiteralsNotSaved", "00-00;0;_", "12x34", "1234"},
+                      TMaskCase{"UpperCase", ">LL;0;_", "ab", "AB"},
+                      TMaskCase{"NoMaskTakesAnything", "", "ab12", "ab12"}),
+    [](const ::testing::TestParamInfo<TMaskCase>& info) { return info.param.Name; });
+
+TEST_F(AlignGridEdit, TheGridsOwnMaskAppliesWhereNoLevelHasOne) {
+  grid.SetEditMask("99;0;_");
+  grid.SetEditMaskCell(2, 1, "LL;0;_");
+  grid.Perform(WM_CHAR, 'a');  // typing on the grid opens the editor with the key
+  Type(*grid.AlignEditor(), "b12");
+  Key(*grid.AlignEditor(), VK_RETURN);
+  EXPECT_EQ(grid.Cells(1, 1), "12");
+  grid.SetEditorMode(false);
+  grid.SetCol(2);
+  grid.Perform(WM_CHAR, 'a');
+  Type(*grid.AlignEditor(), "b12");
+  Key(*grid.AlignEditor(), VK_RETURN);
+  EXPECT_EQ(grid.Cells(2, 1), "ab");
+}
+
+struct TSelectCase {
+  const char* Name;
+  bool SelectEditText;
+  bool ByTyping;         // the editor opens by typing on the grid, else by F2
+  const char* Expected;  // the cell after typing "9" into an editor opened on "abc"
+};
+
+class AlignGridSelectEditText : public AlignGridEdit, public ::testing::WithParamInterface<TSelectCase> {};
+
+TEST_P(AlignGridSelectEditText, DecidesWhetherTheFirstKeyReplacesTheText) {
+  const TSelectCase& c = GetParam();
+  grid.SetSelectEditText(c.SelectEditText);
+  grid.SetCells(1, 1, "abc");
+  if (c.ByTyping) {
+    grid.Perform(WM_CHAR, '9');
+  } else {
+    TNewInplaceEdit& editor = OpenEditor();
+    EXPECT_EQ(editor.SelLength(), c.SelectEditText ? 3 : 0);
+    EXPECT_EQ(editor.SelStart(), c.SelectEditText ? 0 : 3);
+    Type(editor, "9");
+  }
+  Key(*grid.AlignEditor(), VK_RETURN);
+  EXPECT_EQ(grid.Cells(1, 1), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flag, AlignGridSelectEditText,
+    ::testing::Values(TSelectCase{"SelectedByF2", true, false, "9"}, TSelectCase{"NotSelectedByF2", false, false, "abc9"},
+                      TSelectCase{"SelectedByTyping", true, true, "9"},
+                      TSelectCase{"NotSelectedByTyping", false, true, "abc9"}),
+    [](const ::testing::TestParamInfo<TSelectCase>& info) { return info.param.Name; });
+
 TEST_F(AlignGridEdit, FailedValidationKeepsTheCellWithTheEditorOpen) {
   grid.SetAutoEditNextCell(true);
   grid.OnValidateEdit = [](TObject*, int, int, bool& result) { result = false; };

@@ -1,6 +1,13 @@
 // The aligned grid's form-stream properties: names, layouts, the older properties and
 // damaged streams.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "GridFixture.h"
 
@@ -45,6 +52,23 @@ TBytes GridStream(std::initializer_list<std::pair<std::string_view, TBytes>> pro
   TBytes bytes = Join({Bytes("TPF0"), Str("TStringAlignGrid"), Str("Grid1")});
   for (const auto& [name, value] : properties) bytes = Join({bytes, Str(name), value});
   return Join({bytes, {0, 0}});
+}
+
+// The process's address space now, from /proc/self/statm (its first field, in pages).
+size_t AddressSpaceBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A "Vm...:" line of /proc/self/status, in kilobytes.
+[[maybe_unused]] long ResidentKilobytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  }
+  return 0;
 }
 
 std::unique_ptr<TStringAlignGrid> ReadGrid(const TBytes& bytes) {
@@ -271,7 +295,7 @@ TEST(AlignGridStream, HintPositionsOutOfRangeAreAnError) {
   EXPECT_THROW(ReadGrid(GridStream({{"HintCell", hints}})), EReadError);
 }
 
-TEST(AlignGridStream, HugeCountsAndScatteredRecordsAreErrorsNotAllocations) {
+TEST(AlignGridStream, HugeCountsAreErrorsAndScatteredRecordsAreKeptAsFewRecords) {
   EXPECT_THROW(ReadGrid(GridStream({{"RowCount", {vaInt32, 0xFF, 0xFF, 0xFF, 0x7F}}})), EReadError);
   TBytes scattered = {vaList};
   for (int row = 0; row < 300; ++row) {
@@ -280,7 +304,177 @@ TEST(AlignGridStream, HugeCountsAndScatteredRecordsAreErrorsNotAllocations) {
     scattered.insert(scattered.end(), entry.begin(), entry.end());
   }
   scattered.push_back(vaNull);
-  EXPECT_THROW(ReadGrid(GridStream({{"PropCell", scattered}})), EReadError);
+  TBytes counts = {vaInt32, 0x00, 0x00, 0x01, 0x00};  // 65536 columns
+  std::unique_ptr<TStringAlignGrid> grid =
+      ReadGrid(GridStream({{"ColCount", counts}, {"RowCount", {vaInt16, 0x2C, 0x01}}, {"PropCell", scattered}}));
+  EXPECT_EQ(grid->AlignCell(65535, 299), alRight);
+  EXPECT_EQ(grid->AlignCell(65534, 299), alLeft);
 }
+
+// ---- hostile streams: memory follows what the stream holds ----
+
+TBytes Int(int64_t value) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  writer.WriteInteger(value);
+  return stream.Bytes();
+}
+
+TBytes Text(std::string_view text) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  writer.WriteString(text);
+  return stream.Bytes();
+}
+
+// A list of one entry per row, each at the column given, with the value bytes after
+// the position: the shape of HintCell, Cells, ColorCell, FontCell and the like.
+TBytes ScatteredList(int64_t col, int rows, const TBytes& value) {
+  TBytes list = {vaList};
+  for (int row = 0; row < rows; ++row) list = Join({list, Int(col), Int(row), value});
+  return Join({list, {vaNull}});
+}
+
+// The older binary blocks: column and row as 16-bit numbers, then one byte.
+TBytes ScatteredBlock(uint16_t col, int rows, uint8_t value) {
+  TBytes block;
+  for (int row = 0; row < rows; ++row) {
+    block.insert(block.end(), {static_cast<uint8_t>(col & 0xFF), static_cast<uint8_t>(col >> 8),
+                               static_cast<uint8_t>(row & 0xFF), static_cast<uint8_t>(row >> 8), value});
+  }
+  uint32_t size = static_cast<uint32_t>(block.size());
+  return Join({{vaBinary, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24)},
+               block});
+}
+
+// A grid as wide as the 16-bit positions reach and 2,000 rows deep, so that records at
+// column 65535 lie inside it.
+TBytes WideGrid(std::string_view name, const TBytes& value) {
+  return GridStream({{"ColCount", Int(65536)}, {"RowCount", Int(2000)}, {name, value}});
+}
+
+// Runs the body in a child process whose address space may grow by at most the budget
+// beyond what it has at the start; returns what the body returned, or why it did not.
+std::string InChildWithMemoryBudget(const std::function<std::string()>& body) {
+  constexpr size_t kBudget = size_t{512} << 20;
+  int pipe[2];
+  if (::pipe(pipe) != 0) return "no pipe";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe[0]);
+    std::string outcome;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer reserves terabytes of address space: count resident memory instead.
+    long before = ResidentKilobytes("VmRSS:");
+#else
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = AddressSpaceBytes() + kBudget;
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
+    try {
+      outcome = body();
+    } catch (const EReadError& error) {
+      outcome = std::string("error: ") + error.what();
+    } catch (const std::bad_alloc&) {
+      outcome = "out of memory";
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    if (ResidentKilobytes("VmHWM:") - before > static_cast<long>(kBudget >> 10)) outcome = "out of memory";
+#endif
+    ssize_t written = ::write(pipe[1], outcome.data(), outcome.size());
+    ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string outcome;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) outcome.append(buffer, static_cast<size_t>(got));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return outcome + " (the child died: status " + std::to_string(status) + ")";
+  return outcome;
+}
+
+struct THostileCase {
+  const char* Name;
+  TBytes Stream;
+  // "kept" when the stream reads and the probe finds its far cells; else the error's text.
+  std::string Expected;
+  std::function<bool(TStringAlignGrid&)> Probe;
+};
+
+class AlignGridHostileStream : public ::testing::TestWithParam<THostileCase> {};
+
+TEST_P(AlignGridHostileStream, EndsWithAClearErrorOrABoundedResult) {
+  const THostileCase& c = GetParam();
+  std::string outcome = InChildWithMemoryBudget([&c]() -> std::string {
+    std::unique_ptr<TStringAlignGrid> grid = ReadGrid(c.Stream);
+    return c.Probe && c.Probe(*grid) ? "kept" : "the far cells were lost";
+  });
+  if (c.Expected == "kept") {
+    EXPECT_EQ(outcome, "kept");
+  } else {
+    EXPECT_NE(outcome.find(c.Expected), std::string::npos) << outcome;
+  }
+  EXPECT_LE(c.Stream.size(), 64000u) << "a hostile stream is meant to be small";
+}
+
+TBytes Font() { return Join({Int(clRed), Int(-12), Text("Arial"), Int(0), Int(1)}); }
+TBytes Brush() { return Join({Int(clBlue), Int(0)}); }
+TBytes Record() { return {vaInt8, 1, vaInt8, 0, vaInt8, 0}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scattered, AlignGridHostileStream,
+    ::testing::Values(
+        THostileCase{"HintCell", WideGrid("HintCell", ScatteredList(65535, 2000, Text("h"))), "kept",
+                     [](TStringAlignGrid& g) { return g.HintCell(65535, 1999) == "h" && !g.HasCellHint(65534, 1999); }},
+        THostileCase{"Cells", WideGrid("Cells", ScatteredList(65535, 2000, Text("t"))), "kept",
+                     [](TStringAlignGrid& g) { return g.Cells(65535, 1999) == "t" && g.Cells(65534, 1999).empty(); }},
+        THostileCase{"ColorCell", WideGrid("ColorCell", ScatteredList(65535, 2000, Int(clRed))), "kept",
+                     [](TStringAlignGrid& g) { return g.CellBrush(65535, 1999).Color() == clRed; }},
+        THostileCase{"SelectedColorCell", WideGrid("SelectedColorCell", ScatteredList(65535, 2000, Int(clRed))),
+                     "kept", [](TStringAlignGrid& g) { return g.SelectedCellColorOf(65535, 1999) == clRed; }},
+        THostileCase{"FontCell", WideGrid("FontCell", ScatteredList(65535, 2000, Font())), "kept",
+                     [](TStringAlignGrid& g) { return g.CellFont(65535, 1999).Color() == clRed; }},
+        THostileCase{"BrushCell", WideGrid("BrushCell", ScatteredList(65535, 2000, Brush())), "kept",
+                     [](TStringAlignGrid& g) { return g.CellBrush(65535, 1999).Color() == clBlue; }},
+        THostileCase{"PropCell", WideGrid("PropCell", ScatteredList(65535, 2000, Record())), "kept",
+                     [](TStringAlignGrid& g) { return g.AlignCell(65535, 1999) == alRight; }},
+        THostileCase{"EditCell", WideGrid("EditCell", ScatteredBlock(65535, 2000, 0)), "kept",
+                     [](TStringAlignGrid& g) { return !g.EditCell(65535, 1999) && g.EditCell(65534, 1999); }},
+        THostileCase{"AlignCell", WideGrid("AlignCell", ScatteredBlock(65535, 2000, alCenter)), "kept",
+                     [](TStringAlignGrid& g) { return g.AlignCell(65535, 1999) == alCenter; }},
+        // Scattered far beyond the grid: read and kept, costing what they hold.
+        THostileCase{"HintCellBeyondTheGrid", GridStream({{"HintCell", ScatteredList(1000000, 2000, Text("h"))}}),
+                     "kept", [](TStringAlignGrid& g) { return g.HintCell(1000000, 1999) == "h"; }},
+        THostileCase{"CellsBeyondTheGrid", GridStream({{"Cells", ScatteredList(1000000, 2000, Text("t"))}}), "kept",
+                     [](TStringAlignGrid& g) { return g.StoreCellTexts() && g.Cells(1000000, 1999).empty(); }},
+        // Positions beyond every grid.
+        THostileCase{"HintCellAtAHugeColumn", GridStream({{"HintCell", ScatteredList(2147483647, 2, Text("h"))}}),
+                     "Error reading Grid1.HintCell: Invalid property value: column 2147483647 lies outside every grid "
+                     "(columns and rows are numbered 0 to 1048575)",
+                     nullptr},
+        THostileCase{"CellsAtANegativeColumn", GridStream({{"Cells", ScatteredList(-1, 2, Text("t"))}}),
+                     "Error reading Grid1.Cells: Invalid property value: column -1 lies outside every grid", nullptr},
+        THostileCase{"ColorCellAtAHugeRow",
+                     GridStream({{"ColorCell", Join({{vaList}, Int(1), Int(5000000), Int(clRed), {vaNull}})}}),
+                     "Error reading Grid1.ColorCell: Invalid property value: row 5000000 lies outside every grid",
+                     nullptr},
+        THostileCase{"SelectedColorCellAtAHugeColumn",
+                     GridStream({{"SelectedColorCell", ScatteredList(1048576, 3, Int(clRed))}}),
+                     "Error reading Grid1.SelectedColorCell: Invalid property value: column 1048576 lies outside "
+                     "every grid",
+                     nullptr},
+        THostileCase{"ColorColAtAHugeIndex",
+                     GridStream({{"ColorCol", Join({{vaList}, Int(99999999), Int(clRed), {vaNull}})}}),
+                     "Error reading Grid1.ColorCol: Invalid property value: index 99999999 lies outside every grid",
+                     nullptr},
+        THostileCase{"TheLargestGrid",
+                     GridStream({{"ColCount", Int(1 << 20)}, {"RowCount", Int(1 << 20)},
+                                 {"Cells", ScatteredList((1 << 20) - 1, 2000, Text("t"))}}),
+                     "kept", [](TStringAlignGrid& g) { return g.Cells((1 << 20) - 1, 1999) == "t"; }}),
+    [](const ::testing::TestParamInfo<THostileCase>& info) { return info.param.Name; });
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/BtChkBox.h"
+#include "ui/F2Button.h"
 #include "vcl/FormStream.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/TypInfo.h"
 
 namespace {
 
@@ -259,5 +263,129 @@ TEST(FormStreamComponents, AFormWrittenAndReadBackIsTheSameForm) {
   EXPECT_EQ(copied->Font().Color(), clRed);
   EXPECT_EQ(dynamic_cast<TForm*>(copy.get())->Caption(), "Orders");
 }
+
+// ---- component references ----
+
+// The component a reference property of the named component holds, read through its
+// published property as any streaming code would.
+TComponent* Referenced(TComponent& form, const std::string& component, const std::string& property) {
+  TComponent* owner = form.FindComponent(component);
+  if (!owner) return nullptr;
+  const TPropInfo* prop = GetPropInfo(*owner, property);
+  if (!prop) return nullptr;
+  return dynamic_cast<TComponent*>(GetObjectProp(*owner, *prop));
+}
+
+std::unique_ptr<TComponent> FormFromText(const std::string& text) {
+  TMemoryStream binary;
+  ObjectTextToBinary(text, binary);
+  binary.SetPosition(0);
+  return ReadComponentFromStream(binary);
+}
+
+std::string TextOf(TComponent& form) {
+  TMemoryStream binary;
+  WriteComponentToStream(binary, form);
+  binary.SetPosition(0);
+  return ObjectBinaryToText(binary);
+}
+
+struct TReferenceCase {
+  const char* Component;  // the component whose property names another
+  const char* Property;
+  const char* Target;
+  const char* Form;  // the form's text; the reference may come before its target
+};
+
+class ReferenceRoundTrip : public ::testing::TestWithParam<TReferenceCase> {};
+
+TEST_P(ReferenceRoundTrip, TextToBinaryToTextKeepsTheReferenceByName) {
+  const TReferenceCase& c = GetParam();
+  std::unique_ptr<TComponent> form = FormFromText(c.Form);
+  TComponent* target = form->FindComponent(c.Target);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(Referenced(*form, c.Component, c.Property), target);
+
+  std::string text = TextOf(*form);
+  EXPECT_NE(text.find(std::string(c.Property) + " = " + c.Target + "\n"), std::string::npos) << text;
+  std::unique_ptr<TComponent> again = FormFromText(text);
+  EXPECT_EQ(Referenced(*again, c.Component, c.Property), again->FindComponent(c.Target));
+  EXPECT_EQ(TextOf(*again), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryReferenceProperty, ReferenceRoundTrip,
+    ::testing::Values(
+        TReferenceCase{"F2", "F2Control", "Edit1",
+                       "object Form1: TForm\n"
+                       "  object F2: TF2Button\n    F2Control = Edit1\n  end\n"
+                       "  object Edit1: TEdit\n    Left = 10\n    Top = 20\n    Width = 100\n    Height = 21\n  end\n"
+                       "end\n"},
+        TReferenceCase{"Box", "PopupMenu", "Menu1",
+                       "object Form1: TForm\n"
+                       "  object Menu1: TPopupMenu\n  end\n"
+                       "  object Box: TBitCheckBox\n    Caption = 'Tick'\n    PopupMenu = Menu1\n  end\n"
+                       "end\n"},
+        TReferenceCase{"Kip", "PopupMenu", "Menu1",
+                       "object Form1: TForm\n"
+                       "  object Kip: TKipCheckBox\n    PopupMenu = Menu1\n  end\n"
+                       "  object Menu1: TPopupMenu\n  end\n"
+                       "end\n"}));
+
+TEST(FormReferences, TheLookupButtonIsAlignedToTheEditItNames) {
+  std::unique_ptr<TComponent> form = FormFromText(
+      "object Form1: TForm\n"
+      "  object F2: TF2Button\n    Gap = 4\n    F2Control = Edit1\n  end\n"
+      "  object Edit1: TEdit\n    Left = 10\n    Top = 20\n    Width = 100\n    Height = 21\n  end\n"
+      "end\n");
+  auto* button = dynamic_cast<TF2Button*>(form->FindComponent("F2"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->F2Control(), form->FindComponent("Edit1"));
+  EXPECT_EQ(button->Left(), 114);
+  EXPECT_EQ(button->Top(), 20);
+  EXPECT_EQ(button->Width(), 21);
+}
+
+TEST(FormReferences, AnUnsetReferenceIsNotWritten) {
+  TForm form(nullptr);
+  form.SetName("Form1");
+  auto* button = new TF2Button(&form);
+  button->SetName("F2");
+  button->SetParent(&form);
+  std::string text = TextOf(form);
+  EXPECT_EQ(text.find("F2Control"), std::string::npos) << text;
+}
+
+struct TBadReference {
+  const char* Value;
+  const char* Error;
+};
+
+class BadReference : public ::testing::TestWithParam<TBadReference> {};
+
+TEST_P(BadReference, IsAReadErrorThatNamesIt) {
+  std::string text = std::string("object Form1: TForm\n  object Menu1: TPopupMenu\n  end\n"
+                                 "  object F2: TF2Button\n    F2Control = ") +
+                     GetParam().Value + "\n  end\nend\n";
+  try {
+    FormFromText(text);
+    FAIL() << "read without error";
+  } catch (const EReadError& error) {
+    EXPECT_STREQ(error.what(), GetParam().Error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BadReference,
+    ::testing::Values(
+        TBadReference{"Edit9",
+                      "Error reading F2.F2Control: no component named Edit9 in form Form1; name a component of the form "
+                      "or leave the property out"},
+        TBadReference{"Form2.Edit1",
+                      "Error reading F2.F2Control: no component named Form2.Edit1 in form Form1; name a component of "
+                      "the form or leave the property out"},
+        TBadReference{"Menu1", "Error reading F2.F2Control: Menu1 is a TPopupMenu, not a TWinControl"},
+        TBadReference{"12", "Error reading F2.F2Control: Invalid property value"},
+        TBadReference{"'Edit1'", "Error reading F2.F2Control: Invalid property value"}));
 
 }  // namespace
