@@ -710,6 +710,7 @@ void TStringAlignGrid::Paint(TCanvas& canvas) {
     }
     y += RowHeights(row) + lineWidth;
   }
+  PaintScrollBars(canvas);
 }
 
 void TStringAlignGrid::PaintCellButton(TCanvas& canvas, int col, int row, TRect& rect, uint8_t kind) {
