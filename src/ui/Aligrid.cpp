@@ -710,6 +710,7 @@ void TStringAlignGrid::Paint(TCanvas& canvas) {
     }
     y += RowHeights(row) + lineWidth;
   }
+  PaintScrollBars(canvas);
 }
 
 void TStringAlignGrid::PaintCellButton(TCanvas& canvas, int col, int row, TRect& rect, uint8_t kind) {
@@ -792,6 +793,7 @@ void TStringAlignGrid::PaintBackground(TCanvas& canvas, const TRect& cellRect, T
   for (int ty = (rect.Top / h) * h; ty < rect.Bottom; ty += h) {
     for (int tx = (rect.Left / w) * w; tx < rect.Right; tx += w) canvas.Draw(tx, ty, background_);
   }
+  if (state & gdSelected) canvas.InvertRect(rect);
   canvas.SetClipRect(saved);
   canvas.Brush().SetStyle(TBrushStyle::bsClear);
   if (state & (gdSelected | gdFocused)) canvas.Font().SetColor(clHighlightText);
@@ -812,7 +814,8 @@ void TStringAlignGrid::PaintCellText(TCanvas& canvas, int col, int row, const TR
   if (alignment == alCenter) flags |= tfCenter;
   if (wordwrap == ww_wordwrap) flags |= tfWordBreak;
   if (wordwrap == ww_ellipsis) flags |= tfEndEllipsis | tfSingleLine;
-  if (wordwrap == ww_none) flags |= tfSingleLine;
+  // Without word wrap the text still breaks at its own line breaks, as the platform
+  // draws it; with an ellipsis it stays on one line.
   canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2), text, flags);
 }
 

@@ -203,6 +203,7 @@ void TfrmGlyphSelector::CreateControls() {
   DrawGrid->SetDefaultColWidth(50);
   DrawGrid->SetDefaultRowHeight(50);
   DrawGrid->SetGridLineWidth(0);
+  DrawGrid->SetScrollBars(TScrollStyle::ssVertical);
   DrawGrid->SetOptions(goDrawFocusSelected);
   DrawGrid->SetParentColor(false);
   DrawGrid->SetColor(clBtnFace);

@@ -581,9 +581,53 @@ void TCanvas::TextRectFitted(const TRect& rect, std::string_view text, uint32_t 
   ApplyClip();
 }
 
+namespace {
+
+// The text's lines: CR LF, a lone CR and a lone LF each end one.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+void TCanvas::TextRectLines(const TRect& rect, const std::vector<std::string_view>& lines, uint32_t flags) {
+  std::vector<TSize> sizes;
+  int height = 0;
+  for (std::string_view line : lines) {
+    TSize size = TextExtent(line.empty() ? std::string_view(" ") : line);
+    if (line.empty()) size.cx = 0;
+    sizes.push_back(size);
+    height += size.cy;
+  }
+  int y = rect.Top;
+  if (flags & tfVerticalCenter) y = rect.Top + (rect.Height() - height) / 2;
+  if (flags & tfBottom) y = rect.Bottom - height;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    TextRectAligned(Rect(rect.Left, y, rect.Right, y + sizes[i].cy), lines[i], (flags & (tfCenter | tfRight)) | tfSingleLine);
+    y += sizes[i].cy;
+  }
+}
+
 void TCanvas::TextRectAligned(const TRect& rect, std::string_view text, uint32_t flags) {
   if (flags & (tfWordBreak | tfEndEllipsis)) {
     TextRectFitted(rect, text, flags);
+    return;
+  }
+  if (!(flags & tfSingleLine) && text.find_first_of("\r\n") != std::string_view::npos) {
+    TRect saved = clip_;
+    clip_ = Rect(std::max(saved.Left, rect.Left), std::max(saved.Top, rect.Top), std::min(saved.Right, rect.Right),
+                 std::min(saved.Bottom, rect.Bottom));
+    TextRectLines(rect, SplitLines(text), flags);
+    clip_ = saved;
     return;
   }
   TSize size = TextExtent(text);
@@ -601,6 +645,19 @@ void TCanvas::TextRectAligned(const TRect& rect, std::string_view text, uint32_t
   TextOut(x, y, text);
   clip_ = saved;
   brush_.SetStyle(style);
+}
+
+void TCanvas::InvertRect(const TRect& rect) {
+  if (bitmap_.Empty() || rect.Width() <= 0 || rect.Height() <= 0) return;
+  ApplyClip();
+  cairo_t* cr = impl_->Context.get();
+  cairo_save(cr);
+  // |white - colour| on every channel is the inverse.
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {

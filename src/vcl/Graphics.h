@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Classes.h"
 
@@ -240,12 +241,17 @@ class TCanvas : public TPersistent {
   void TextOut(int x, int y, std::string_view text);
   // As TextOut, clipped to rect (the rect filled with the brush first unless clear).
   void TextRect(const TRect& rect, int x, int y, std::string_view text);
-  // Writes text aligned inside rect by the flags, clipped to it; no background.
+  // Writes text aligned inside rect by the flags, clipped to it; no background. Unless
+  // tfSingleLine is given, the text breaks at its line breaks (CR LF, CR or LF), each
+  // line aligned on its own, as the platform's DrawText breaks it.
   void TextRectAligned(const TRect& rect, std::string_view text, uint32_t flags);
   TSize TextExtent(std::string_view text);
   int TextWidth(std::string_view text) { return TextExtent(text).cx; }
   int TextHeight(std::string_view text) { return TextExtent(text).cy; }
   void Draw(int x, int y, const TBitmap& bitmap);  // honours the bitmap's transparency
+  // Every pixel of the rectangle becomes its inverse (white - colour), as the platform's
+  // InvertRect makes it.
+  void InvertRect(const TRect& rect);
   void StretchDraw(const TRect& rect, const TBitmap& bitmap);
   TColor Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor color);
@@ -260,6 +266,7 @@ class TCanvas : public TPersistent {
   struct TImpl;
   void ApplyClip();
   void TextRectFitted(const TRect& rect, std::string_view text, uint32_t flags);
+  void TextRectLines(const TRect& rect, const std::vector<std::string_view>& lines, uint32_t flags);
   std::unique_ptr<TImpl> impl_;
   TBitmap& bitmap_;
   TFont font_;

@@ -110,6 +110,133 @@ void TCustomGrid::SetFixedColor(TColor color) {
   Invalidate();
 }
 
+void TCustomGrid::SetScrollBars(TScrollStyle value) {
+  scrollBars_ = value;
+  Invalidate();
+}
+
+namespace {
+
+// Whether the columns (rows) with their lines need more than the space; counting
+// stops as soon as they do, so a grid of a million rows costs what shows.
+bool Exceeds(int count, int lineWidth, int space, const std::function<int(int)>& size) {
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    total += size(i) + lineWidth;
+    if (total > space) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Each bar shows when the cells reach past the area left by the other one.
+bool TCustomGrid::VerticalScrollBarShown() const {
+  if (scrollBars_ != TScrollStyle::ssVertical && scrollBars_ != TScrollStyle::ssBoth) return false;
+  auto rowsExceed = [this](int space) {
+    return Exceeds(rowCount_, gridLineWidth_, space, [this](int row) { return RowHeights(row); });
+  };
+  if (rowsExceed(Height())) return true;
+  if (scrollBars_ != TScrollStyle::ssBoth) return false;
+  return rowsExceed(Height() - ScrollBarSize) &&
+         Exceeds(colCount_, gridLineWidth_, Width(), [this](int col) { return ColWidths(col); });
+}
+
+bool TCustomGrid::HorizontalScrollBarShown() const {
+  if (scrollBars_ != TScrollStyle::ssHorizontal && scrollBars_ != TScrollStyle::ssBoth) return false;
+  auto colsExceed = [this](int space) {
+    return Exceeds(colCount_, gridLineWidth_, space, [this](int col) { return ColWidths(col); });
+  };
+  if (colsExceed(Width())) return true;
+  return colsExceed(Width() - ScrollBarSize) && VerticalScrollBarShown();
+}
+
+int TCustomGrid::ClientWidth() const {
+  return std::max(TCustomControl::ClientWidth() - (VerticalScrollBarShown() ? ScrollBarSize : 0), 0);
+}
+
+int TCustomGrid::ClientHeight() const {
+  return std::max(TCustomControl::ClientHeight() - (HorizontalScrollBarShown() ? ScrollBarSize : 0), 0);
+}
+
+namespace {
+
+// A raised button of the bar, with a black arrow pointing up, down, left or right.
+void PaintBarButton(TCanvas& canvas, TRect rect, char direction) {
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(clBtnFace);
+  canvas.FillRect(rect);
+  TRect edge = rect;
+  Frame3D(canvas, edge, clBtnFace, cl3DDkShadow, 1);
+  Frame3D(canvas, edge, clBtnHighlight, clBtnShadow, 1);
+  if (direction == 0) return;
+  int cx = (rect.Left + rect.Right) / 2;
+  int cy = (rect.Top + rect.Bottom) / 2;
+  TPoint points[3];
+  switch (direction) {
+    case 'u': points[0] = {cx - 4, cy + 1}, points[1] = {cx + 3, cy + 1}, points[2] = {cx - 1, cy - 3}; break;
+    case 'd': points[0] = {cx - 4, cy - 2}, points[1] = {cx + 3, cy - 2}, points[2] = {cx - 1, cy + 2}; break;
+    case 'l': points[0] = {cx + 1, cy - 4}, points[1] = {cx + 1, cy + 3}, points[2] = {cx - 3, cy - 1}; break;
+    default: points[0] = {cx - 2, cy - 4}, points[1] = {cx - 2, cy + 3}, points[2] = {cx + 2, cy - 1}; break;
+  }
+  canvas.Brush().SetColor(clBlack);
+  canvas.Pen().SetColor(clBlack);
+  canvas.Polygon(points, 3);
+}
+
+// The track between the buttons: the platform's dither of face and highlight.
+void PaintTrack(TCanvas& canvas, const TRect& rect) {
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(clBtnFace);
+  canvas.FillRect(rect);
+  for (int y = rect.Top; y < rect.Bottom; ++y) {
+    for (int x = rect.Left + ((y + rect.Left) & 1); x < rect.Right; x += 2) canvas.SetPixel(x, y, clBtnHighlight);
+  }
+}
+
+}  // namespace
+
+void TCustomGrid::PaintScrollBars(TCanvas& canvas) {
+  bool vertical = VerticalScrollBarShown();
+  bool horizontal = HorizontalScrollBarShown();
+  const int size = ScrollBarSize;
+  if (vertical) {
+    TRect bar = Rect(Width() - size, 0, Width(), Height() - (horizontal ? size : 0));
+    int track = bar.Height() - 2 * size;
+    PaintBarButton(canvas, Rect(bar.Left, bar.Top, bar.Right, bar.Top + size), 'u');
+    PaintBarButton(canvas, Rect(bar.Left, bar.Bottom - size, bar.Right, bar.Bottom), 'd');
+    if (track > 0) {
+      PaintTrack(canvas, Rect(bar.Left, bar.Top + size, bar.Right, bar.Bottom - size));
+      // The thumb stands for the scrollable rows: where TopRow is among them.
+      int scrollable = std::max(rowCount_ - fixedRows_, 1);
+      int thumb = std::clamp(track / scrollable, 8, track);
+      int position = (topRow_ - fixedRows_) * (track - thumb) / std::max(scrollable - 1, 1);
+      if (thumb < track) {
+        PaintBarButton(canvas, Rect(bar.Left, bar.Top + size + position, bar.Right, bar.Top + size + position + thumb), 0);
+      }
+    }
+  }
+  if (horizontal) {
+    TRect bar = Rect(0, Height() - size, Width() - (vertical ? size : 0), Height());
+    int track = bar.Width() - 2 * size;
+    PaintBarButton(canvas, Rect(bar.Left, bar.Top, bar.Left + size, bar.Bottom), 'l');
+    PaintBarButton(canvas, Rect(bar.Right - size, bar.Top, bar.Right, bar.Bottom), 'r');
+    if (track > 0) {
+      PaintTrack(canvas, Rect(bar.Left + size, bar.Top, bar.Right - size, bar.Bottom));
+      int scrollable = std::max(colCount_ - fixedCols_, 1);
+      int thumb = std::clamp(track / scrollable, 8, track);
+      int position = (leftCol_ - fixedCols_) * (track - thumb) / std::max(scrollable - 1, 1);
+      if (thumb < track) {
+        PaintBarButton(canvas, Rect(bar.Left + size + position, bar.Top, bar.Left + size + position + thumb, bar.Bottom), 0);
+      }
+    }
+  }
+  if (vertical && horizontal) {
+    canvas.Brush().SetColor(clBtnFace);
+    canvas.FillRect(Rect(Width() - size, Height() - size, Width(), Height()));
+  }
+}
+
 void TCustomGrid::SetLeftCol(int value) {
   value = std::clamp(value, fixedCols_, colCount_ - 1);
   if (value == leftCol_) return;
@@ -373,6 +500,7 @@ void TCustomGrid::Paint(TCanvas& canvas) {
       canvas.SetClipRect(saved);
     }
   }
+  PaintScrollBars(canvas);
 }
 
 // ---- TStringGrid ----
@@ -530,6 +658,8 @@ const TClassRegistration stringGridClass("TStringGrid", "TDrawGrid", [](TClassIn
            goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect)
       .Boolean("ParentFont", &TStringGrid::ParentFont, &TStringGrid::SetParentFont, true)
       .Integer("RowCount", "Longint", &TStringGrid::RowCount, &TStringGrid::SetRowCount, 5)
+      .Enum("ScrollBars", "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"},
+            &TStringGrid::ScrollBars, &TStringGrid::SetScrollBars, static_cast<int64_t>(TScrollStyle::ssBoth))
       .Boolean("ShowHint", &TStringGrid::ShowHint, &TStringGrid::SetShowHint)
       .Integer("TabOrder", "TTabOrder", &TStringGrid::TabOrder, &TStringGrid::SetTabOrder, -1)
       .Boolean("Visible", &TStringGrid::Visible, &TStringGrid::SetVisible, true)

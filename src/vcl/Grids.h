@@ -73,6 +73,8 @@ class TInplaceEdit : public TCustomMaskEdit {
   bool updating_ = false;
 };
 
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 using TDrawCellEvent = std::function<void(TObject* sender, int col, int row, const TRect& rect, TGridDrawState state)>;
 using TSelectCellEvent = std::function<void(TObject* sender, int col, int row, bool& canSelect)>;
 
@@ -107,6 +109,15 @@ class TCustomGrid : public TCustomControl {
   void SetOptions(TGridOptions value);
   TColor FixedColor() const noexcept { return fixedColor_; }
   void SetFixedColor(TColor color);
+  // The scroll bars the grid may show; a bar shows only while the cells reach past the
+  // client area in its direction, and takes ScrollBarSize pixels from that area.
+  static constexpr int ScrollBarSize = 16;
+  TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
+  void SetScrollBars(TScrollStyle value);
+  bool VerticalScrollBarShown() const;
+  bool HorizontalScrollBarShown() const;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
 
   // The current cell; moving it asks OnSelectCell (SelectCell) first.
   int Col() const noexcept { return col_; }
@@ -163,6 +174,8 @@ class TCustomGrid : public TCustomControl {
   // Columns or rows are about to change in number (descendants keep their data in step).
   virtual void SizeChanged(int /*oldColCount*/, int /*oldRowCount*/) {}
   void MoveCurrent(int col, int row);
+  // The bars that show, over the cells, at the right and bottom edges.
+  void PaintScrollBars(TCanvas& canvas);
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
@@ -176,6 +189,7 @@ class TCustomGrid : public TCustomControl {
   int gridLineWidth_ = 1;
   TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
   TColor fixedColor_ = clBtnFace;
+  TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
   std::map<int, int> colWidths_;
   std::map<int, int> rowHeights_;
   int col_ = 1;

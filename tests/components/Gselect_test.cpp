@@ -109,6 +109,54 @@ TEST(GlyphSelector, TheGridShowsThePictures) {
   EXPECT_GE(black, 4 * 12);  // three dots of 2 x 2, drawn 4 x 4, and the number
 }
 
+struct TScrollCase {
+  const char* Name;
+  int Max;        // the library's highest number
+  bool Scrolls;   // whether the rows reach past the grid
+};
+
+class GlyphSelectorScrollBar : public ::testing::TestWithParam<TScrollCase> {};
+
+// Rows past the visible ones bring a vertical scroll bar at the grid's right edge: two
+// arrow buttons with the dithered track between them.
+TEST_P(GlyphSelectorScrollBar, ShowsOnlyWhenTheRowsReachPastTheGrid) {
+  TFakeGlyphLibrary library;
+  library.Max = GetParam().Max;
+  TGlyphLibraryScope scope(library);
+  TfrmGlyphSelector form(nullptr);
+  form.SetVisible(true);
+  EXPECT_EQ(form.DrawGrid->VerticalScrollBarShown(), GetParam().Scrolls);
+  EXPECT_FALSE(form.DrawGrid->HorizontalScrollBarShown());
+  EXPECT_EQ(form.DrawGrid->ClientWidth(), GetParam().Scrolls ? 428 - 16 : 428);
+  TBitmap picture;
+  PaintForm(form, picture);
+  TPoint grid = form.DrawGrid->ClientOrigin();
+  int left = form.FrameWidth() + grid.X + 428 - 16;
+  int top = form.FrameTop() + grid.Y;
+  int light = 0;
+  int arrow = 0;
+  for (int y = 0; y < 290; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      TColor pixel = picture.Pixel(left + x, top + y);
+      light += pixel == ColorToRGB(clBtnHighlight) ? 1 : 0;
+      if (y < 16 && x > 2 && x < 13) arrow += pixel == RGB(0, 0, 0) ? 1 : 0;
+    }
+  }
+  if (GetParam().Scrolls) {
+    EXPECT_GT(light, 16 * (290 - 32) / 3);  // the track's dither, and the buttons' light edges
+    EXPECT_GE(arrow, 6);
+  } else {
+    EXPECT_EQ(light, 0);
+    EXPECT_EQ(arrow, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, GlyphSelectorScrollBar,
+                         ::testing::Values(TScrollCase{"ThirteenRows", 101, true}, TScrollCase{"ThreeRows", 20, false},
+                                           TScrollCase{"SixRowsJustPast", 41, true},
+                                           TScrollCase{"FiveRowsFit", 39, false}),
+                         [](const ::testing::TestParamInfo<TScrollCase>& info) { return info.param.Name; });
+
 TEST(GlyphSelector, AGlyphLibraryThatFailsLeavesCellsEmpty) {
   TFakeGlyphLibrary library;
   library.Max = 20;

@@ -279,6 +279,64 @@ TEST_F(AlignGridPicture, WrapBreaksLinesAndEllipsisKeepsOne) {
   EXPECT_NE(CountColor(picture, noneTail, clBlack), CountColor(picture, dotsTail, clBlack));
 }
 
+TEST_F(AlignGridPicture, LineBreaksWithoutWordWrapBreakTheLineAndShowNoGlyph) {
+  grid.SetRowHeights(2, 60);
+  grid.SetCells(1, 2, "WW\r\nWW\nWW");
+  grid.SetCells(2, 2, "WW");
+  grid.SetAlignCell(3, 2, alRight);
+  grid.SetCells(3, 2, "W\r\nWWW");
+  auto shot = fixture.Picture();
+  const TBitmap& picture = *shot;
+  TRect three = ColorBox(picture, Cell(1, 2), clBlack);
+  TRect one = ColorBox(picture, Cell(2, 2), clBlack);
+  ASSERT_LE(one.Left, one.Right);
+  int lineHeight = one.Bottom - one.Top;
+  // Three lines, each as wide as the single one: nothing stands for the breaks.
+  EXPECT_GT(three.Bottom - three.Top, 2 * lineHeight + 4);
+  EXPECT_EQ(three.Right - three.Left, one.Right - one.Left);
+  EXPECT_EQ(CountColor(picture, Cell(1, 2), clBlack), 3 * CountColor(picture, Cell(2, 2), clBlack));
+  // Right alignment places each line on its own: both end at the right edge.
+  TRect cell = Cell(3, 2);
+  int firstLineTop = cell.Top + 2;
+  TRect top = ColorBox(picture, Rect(cell.Left, firstLineTop, cell.Right, firstLineTop + lineHeight + 2), clBlack);
+  TRect bottom = ColorBox(picture, Rect(cell.Left, firstLineTop + lineHeight + 3, cell.Right, cell.Bottom), clBlack);
+  EXPECT_EQ(top.Right, bottom.Right);
+  EXPECT_GT(top.Left, bottom.Left + 10);
+}
+
+TEST_F(AlignGridPicture, ABackgroundBitmapIsTiledAndInvertedInSelectedCells) {
+  TBitmap& tile = grid.BackgroundBitmap();
+  tile.SetSize(7, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) tile.SetPixel(x, y, (x + y) % 3 == 0 ? RGB(0x20, 0x60, 0xA0) : RGB(0xF0, 0xE0, 0x10));
+  }
+  grid.SetSelection(TGridRect{2, 2, 2, 2});
+  auto shot = fixture.Picture();
+  const TBitmap& picture = *shot;
+  // The tiles are anchored at the grid's top-left corner (the form's too, here).
+  auto tiled = [&](int x, int y) { return tile.Pixel(x % 7, y % 5); };
+  auto inverse = [](TColor rgb) { return static_cast<TColor>(~static_cast<uint32_t>(rgb) & 0xFFFFFF); };
+  TRect plain = Cell(3, 2);
+  TRect selected = Cell(2, 2);
+  int plainHits = 0;
+  int selectedHits = 0;
+  int samples = 0;
+  for (int y = 2; y < plain.Height() - 2; y += 3) {
+    for (int x = 2; x < plain.Width() - 2; x += 5) {
+      ++samples;
+      plainHits += picture.Pixel(plain.Left + x, plain.Top + y) == tiled(plain.Left + x, plain.Top + y) ? 1 : 0;
+      selectedHits +=
+          picture.Pixel(selected.Left + x, selected.Top + y) == inverse(tiled(selected.Left + x, selected.Top + y))
+              ? 1
+              : 0;
+    }
+  }
+  EXPECT_EQ(plainHits, samples);
+  EXPECT_EQ(selectedHits, samples);
+  // Fixed cells keep their own brush.
+  EXPECT_EQ(picture.Pixel(Cell(0, 2).Left + 3, Cell(0, 2).Top + 3), ColorToRGB(clBtnFace));
+}
+
 TEST_F(AlignGridPicture, SelectedCellsTakeTheSelectedColours) {
   grid.SetSelectedCellColor(clNavy);
   grid.SetSelectedColorCell(3, 3, clMaroon);
