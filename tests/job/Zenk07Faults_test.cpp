@@ -260,9 +260,9 @@ std::string BinDir() {
   return dir ? std::string(dir) + "/" : std::string("./");
 }
 
-// batchhost on the company, with a limit on the size of every file it writes (as a
+// batchhost on the company the registry names, with a limit on the size of every file it writes (as a
 // full disk would stop it); its output goes to the file. The exit status.
-int RunHostWithFileLimit(const TBatchCompany& company, rlim_t fileBytes, const std::string& output) {
+int RunHostWithFileLimit(rlim_t fileBytes, const std::string& output) {
   const pid_t pid = fork();
   if (pid == 0) {
     // Past the limit a write fails with EFBIG instead of killing the process.
@@ -278,7 +278,6 @@ int RunHostWithFileLimit(const TBatchCompany& company, rlim_t fileBytes, const s
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  (void)company;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -304,7 +303,7 @@ TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {
   }
   company.Exec("CO1", "PRAGMA wal_checkpoint(TRUNCATE)");
   const std::string output = company.Folder() + "full.txt";
-  const int status = RunHostWithFileLimit(company, 4 << 20, output);
+  const int status = RunHostWithFileLimit(4 << 20, output);
   const std::string text = TBatchCompany::ReadFile(output);
   EXPECT_EQ(status, 1) << text;
   EXPECT_NE(text.find("batchhost: the job raised: "), std::string::npos) << text;
@@ -323,7 +322,7 @@ TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {
             "0");
 
   // With room again, a second run finishes the work.
-  const int rerun = RunHostWithFileLimit(company, RLIM_INFINITY, company.Folder() + "rerun.txt");
+  const int rerun = RunHostWithFileLimit(RLIM_INFINITY, company.Folder() + "rerun.txt");
   EXPECT_EQ(rerun, 0) << TBatchCompany::ReadFile(company.Folder() + "rerun.txt");
   EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS001 = 'W' AND TS005 = printf('P%06d', TS008)")[0][0],
             std::to_string(rows));
@@ -341,7 +340,7 @@ TEST(Zenk07Faults, RefusedRowsReasonGoesToTheAlertFileAndBatchhostSaysWhere) {
                "CREATE TRIGGER refuse BEFORE UPDATE OF TS005 ON PALTS WHEN NEW.TS005 = 'P000003' "
                "BEGIN SELECT RAISE(ABORT, 'number three is taken'); END");
   const std::string output = company.Folder() + "host.txt";
-  EXPECT_EQ(RunHostWithFileLimit(company, RLIM_INFINITY, output), 0);
+  EXPECT_EQ(RunHostWithFileLimit(RLIM_INFINITY, output), 0);
   const std::string text = TBatchCompany::ReadFile(output);
   EXPECT_NE(text.find("RollBacks: 1 Records"), std::string::npos) << text;
   const std::string alertFile = AlertFileName();
