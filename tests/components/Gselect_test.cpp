@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Libraries, GlyphSelectorScrollBar,
                          ::testing::Values(TScrollCase{"ThirteenRows", 101, true}, TScrollCase{"ThreeRows", 20, false},
                                            TScrollCase{"SixRowsJustPast", 41, true},
                                            TScrollCase{"FiveRowsFit", 39, false}),
-                         [](const ::testing::TestParamInfo<TScrollCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<TScrollCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(GlyphSelector, AGlyphLibraryThatFailsLeavesCellsEmpty) {
   TFakeGlyphLibrary library;

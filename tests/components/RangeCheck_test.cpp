@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         TOrderCase{"OtherMaskUntouched", vt_OtherMask, dt_NoneCare, "z", "a", "z", "a", false},
         TOrderCase{"EmptyBeginStops", vt_String, dt_NoneCare, "   ", "a", "", "a", false},
         TOrderCase{"EmptyFinalStops", vt_Number, dt_NoneCare, "9", "", "9", "", false}),
-    [](const ::testing::TestParamInfo<TOrderCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TOrderCase>& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(RangeOrder, AutoChangeDateSiteOffNeverReordersDates) {
   TRangeSettings settings = Settings(vt_Date, dt_YYYYMMDD);
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDateCase{"Empty", "", dt_YYYYMMDD, "/", 0, 0, 0},
         TDateCase{"EmptyMaskText", "    /  /  ", dt_YYYYMMDD, "/", 0, 0, 0},
         TDateCase{"EmptySign", "2001/05/31", dt_YYYYMMDD, "", 0, 0, 0}),
-    [](const ::testing::TestParamInfo<TDateCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TDateCase>& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(ParseRangeDate, ASignWithinADoubleByteCharacterIsNoSign) {
   // "年" in GB is 0xC4 0xEA; a two-byte sign must be found on character boundaries only.

@@ -997,7 +997,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDragChild{"ListView", [](TSelectPanel& p) -> TControl* { return p.ListView(); }, kEveryDragEvent},
         TDragChild{"BeginButton", [](TSelectPanel& p) -> TControl* { return p.BeginButton(); }, {}},
         TDragChild{"ClearButton", [](TSelectPanel& p) -> TControl* { return p.ClearButton(); }, {}}),
-    [](const ::testing::TestParamInfo<TDragChild>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TDragChild>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(SelectPanel, TheLabelsDragPointIsInPanelCoordinates) {
   TPanelOnForm f;

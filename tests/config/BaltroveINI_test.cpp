@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         TResolveCase{"PosixDriveIsAName", TPathStyle::Posix, "C:/x/", "/srv/app/",
                      "/srv/app/C:/x/"},
         TResolveCase{"PosixEmpty", TPathStyle::Posix, "", "/srv/app/", "/srv/app/"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 // ---- conversion kinds ------------------------------------------------------------
 
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         TServerListCase{"SemicolonOnly", ";", "E;000016", {}},
         TServerListCase{"EmptyValue", "", "E;000016", {}},
         TServerListCase{"BlanksOnly", "\"   \"", "E;000016", {}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST_F(ProfileTest, ClientWithoutServersKeepsWhatWasReadBefore) {
   UseFolders();
@@ -444,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadFileCase{"TruncatedLine", "[DBE Setting]\nMainAl"},
                       TBadFileCase{"Binary", std::string("\0\xFF\xFE[\0]\x01=\x02\r\r\n\x80", 13)},
                       TBadFileCase{"KeysOutsideSections", "ComputerName=x\nMainAlias=y\n"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST_F(ProfileTest, ClientLongServerListStaysLinear) {
   UseFolders();

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPasswordCase{"EighthUnrotatedNinthByOne", "abcdefghi", "B0986C462B99CE68B4"},
         TPasswordCase{"HighBitsWrapAround", "\xFF\x01\x80", "FF4010"},
         TPasswordCase{"RoutineNameOfTheReport", "DecodeSQLSa", "22596CF62395A65126D42C"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(EncodePassword, EmptyPasswordIsStoredAsTheSentinel) {
   const std::string stored = Encoded("");
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"ClientPath", Str("")}, {"ServerPath", "hex:41,42"}},
                   true,
                   "/tmp"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(GetBaltrovePathFile, MalformedRegistryFileGivesFixedFolder) {
   TTempFolder root;

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDecodeCase{"NotHexadecimal", "B0986G\n", 1, "not a valid stored password\n"},
                       TDecodeCase{"BlankInside", "B0 86C\n", 1, "not a valid stored password\n"},
                       TDecodeCase{"PlainText", "xyz\n", 1, "not a valid stored password\n"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST_F(PasswordTool, OddLengthIsNoted) {
   const TRun run = Run("B0986C7\n", "--decode");

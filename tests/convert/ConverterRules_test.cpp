@@ -181,9 +181,9 @@ TEST_P(ConvertedSample, GridFollowsConvertData) {
 INSTANTIATE_TEST_SUITE_P(ConverterRules, ConvertedSample,
                          ::testing::Values(TSampleCase{"code", true}, TSampleCase{"code", false},
                                            TSampleCase{"file", true}, TSampleCase{"file", false}),
-                         [](const auto& info) {
-                           return std::string(info.param.Source) +
-                                  (info.param.ConvertData ? "WithData" : "WithoutData");
+                         [](const auto& paramInfo) {
+                           return std::string(paramInfo.param.Source) +
+                                  (paramInfo.param.ConvertData ? "WithData" : "WithoutData");
                          });
 
 // ---- the selection panel's list ----

@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "it is no regular file"},
         TUnreadableAliasFile{"SymlinkLoop", [](const std::string& file) { fs::create_symlink(file, file); },
                              "Too many levels of symbolic links"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 struct TBadAlias {
   const char* Name;
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "PATH '@DATA@SYS.db' of alias 'BAD' is not a folder"},
         TBadAlias{"UnknownDialect", "PATH=@DATA@\nDIALECT=DB2\n", DBIERR::InvalidParam,
                   "Unknown dialect 'DB2' for alias 'BAD' (MSSQL or ORACLE)"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(TDatabase, SectionWithoutDriverOrDialectIsSqliteAndMssql) {
   TSqliteCompany company;
@@ -464,9 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
                           TUnsafeValue{"BIG5", "\xA7\xE5"}, TUnsafeValue{"BIG5Backslash", "\xA7\x5C'"},
                           TUnsafeValue{"Empty", ""}),
         ::testing::Values(TSqliteCompany::MssqlAlias, TSqliteCompany::OracleAlias)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).Name) +
-             (std::string(std::get<1>(info.param)) == TSqliteCompany::MssqlAlias ? "_MSSQL" : "_ORACLE");
+    [](const auto& paramInfo) {
+      return std::string(std::get<0>(paramInfo.param).Name) +
+             (std::string(std::get<1>(paramInfo.param)) == TSqliteCompany::MssqlAlias ? "_MSSQL" : "_ORACLE");
     });
 
 TEST(TQuery, ValuesOfEveryKindAreStoredAndRead) {

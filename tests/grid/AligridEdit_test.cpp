@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TMaskCase{"LiteralsNotSaved", "00-00;0;_", "12x34", "1234"},
                       TMaskCase{"UpperCase", ">LL;0;_", "ab", "AB"},
                       TMaskCase{"NoMaskTakesAnything", "", "ab12", "ab12"}),
-    [](const ::testing::TestParamInfo<TMaskCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TMaskCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(AlignGridEdit, TheGridsOwnMaskAppliesWhereNoLevelHasOne) {
   grid.SetEditMask("99;0;_");
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TSelectCase{"SelectedByF2", true, false, "9"}, TSelectCase{"NotSelectedByF2", false, false, "abc9"},
                       TSelectCase{"SelectedByTyping", true, true, "9"},
                       TSelectCase{"NotSelectedByTyping", false, true, "abc9"}),
-    [](const ::testing::TestParamInfo<TSelectCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TSelectCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(AlignGridEdit, FailedValidationKeepsTheCellWithTheEditorOpen) {
   grid.SetAutoEditNextCell(true);

@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"NotAList", {vaInt8, 3}},
         TBadCase{"FontRecordCutShort", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 6, vaInt8, 0, vaNull}},
         TBadCase{"StreamEndsInsideTheRecord", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1}}),
-    [](const ::testing::TestParamInfo<TBadCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TBadCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(AlignGridStream, OldBinaryBlockOfTheWrongLengthIsAnError) {
   TBytes block = {vaBinary, 4, 0, 0, 0, 0x02, 0x00, 0x02, 0x05};
@@ -475,6 +475,6 @@ INSTANTIATE_TEST_SUITE_P(
                      GridStream({{"ColCount", Int(1 << 20)}, {"RowCount", Int(1 << 20)},
                                  {"Cells", ScatteredList((1 << 20) - 1, 2000, Text("t"))}}),
                      "kept", [](TStringAlignGrid& g) { return g.Cells((1 << 20) - 1, 1999) == "t"; }}),
-    [](const ::testing::TestParamInfo<THostileCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<THostileCase>& paramInfo) { return paramInfo.param.Name; });
 
 }  // namespace

@@ -124,8 +124,8 @@ std::vector<TFaultCase> FaultCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, Zenk07FaultTest, ::testing::ValuesIn(FaultCases()),
-                         [](const ::testing::TestParamInfo<TFaultCase>& info) {
-                           const TFaultCase& c = info.param;
+                         [](const ::testing::TestParamInfo<TFaultCase>& paramInfo) {
+                           const TFaultCase& c = paramInfo.param;
                            return fmt::format("{}_{}_{}_Row{}", c.Dialect, c.BatchRows > 1 ? "Batches" : "RowByRow",
                                               c.Raise, c.RefusedRow);
                          });

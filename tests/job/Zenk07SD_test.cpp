@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Setups, Zenk07Test,
                          ::testing::Values(TJobSetup{"MSSQL", 1}, TJobSetup{"ORACLE", 1}, TJobSetup{"MSSQL", 3},
                                            TJobSetup{"ORACLE", 3}, TJobSetup{"MSSQL", 64},
                                            TJobSetup{"ORACLE", 64}),
-                         [](const ::testing::TestParamInfo<TJobSetup>& info) {
-                           const int rows = info.param.BatchRows;
-                           return std::string(info.param.Dialect) +
+                         [](const ::testing::TestParamInfo<TJobSetup>& paramInfo) {
+                           const int rows = paramInfo.param.BatchRows;
+                           return std::string(paramInfo.param.Dialect) +
                                   (rows >= 64 ? "_RangedBatches" : rows > 1 ? "_Batches" : "_RowByRow");
                          });
 

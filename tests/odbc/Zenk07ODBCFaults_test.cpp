@@ -119,8 +119,8 @@ std::vector<TPgFaultCase> PgFaultCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, Zenk07PgFaultTest, ::testing::ValuesIn(PgFaultCases()),
-                         [](const ::testing::TestParamInfo<TPgFaultCase>& info) {
-                           const TPgFaultCase& c = info.param;
+                         [](const ::testing::TestParamInfo<TPgFaultCase>& paramInfo) {
+                           const TPgFaultCase& c = paramInfo.param;
                            return fmt::format("{}_{}_Row{}", c.BatchRows > 1 ? "Batches" : "RowByRow",
                                               std::string(c.Protocol) == "7.4-2" ? "StatementRollback"
                                                                                  : "TransactionRollback",

@@ -123,8 +123,8 @@ TEST_P(Zenk07PgRowIdTest, UpdateSetsAuditColumnsWithModAndTheLocalClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RowId, Zenk07PgRowIdTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "ByCtid" : "ByValues";
+                         [](const ::testing::TestParamInfo<bool>& paramInfo) {
+                           return paramInfo.param ? "ByCtid" : "ByValues";
                          });
 
 TEST_F(Zenk07PgTest, LogHoldsEachUpdatedRow) {

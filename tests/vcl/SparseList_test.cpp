@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TOperation{"MoveOntoItself", 'm', 5, 5}, TOperation{"SwapTwoEntries", 's', 2, 8},
                       TOperation{"SwapWithAMissingEntry", 's', 5, 10}, TOperation{"SwapTwoMissing", 's', 0, 11},
                       TOperation{"TruncateInside", 't', 5, 0}, TOperation{"TruncateToNothing", 't', 0, 0}),
-    [](const ::testing::TestParamInfo<TOperation>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TOperation>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(SparseList, AFarEntryCostsOneEntry) {
   TSparseList<std::string> list;
