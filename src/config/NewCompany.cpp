@@ -25,7 +25,8 @@ bool IsPlainName(const std::string& name) {
 
 void RequirePlainName(const std::string& name, const char* what) {
   if (!IsPlainName(name))
-    throw ENewCompanyError(fmt::format("The {} '{}' is not a plain name: use letters, digits and '_' only", what, name));
+    throw ENewCompanyError(fmt::format(
+        "The {} '{}' is not a plain name: use letters, digits and '_' only", what, name));
 }
 
 // A text inside the quotes of a registry file.
@@ -41,7 +42,8 @@ std::string RegistryText(const std::string& text) {
 // Removes what it made unless Keep() is called: a failed init leaves nothing behind.
 class TCleanup {
  public:
-  TCleanup(fs::path folder, bool folderExisted) : folder_(std::move(folder)), folderExisted_(folderExisted) {}
+  TCleanup(fs::path folder, bool folderExisted)
+      : folder_(std::move(folder)), folderExisted_(folderExisted) {}
   ~TCleanup() {
     if (kept_) return;
     std::error_code ignored;
@@ -49,7 +51,8 @@ class TCleanup {
       fs::remove_all(folder_, ignored);
       return;
     }
-    for (fs::directory_iterator it(folder_, ignored), end; !ignored && it != end; it.increment(ignored))
+    for (fs::directory_iterator it(folder_, ignored), end; !ignored && it != end;
+         it.increment(ignored))
       fs::remove_all(it->path(), ignored);
   }
   TCleanup(const TCleanup&) = delete;
@@ -66,7 +69,9 @@ void WriteNewFile(const std::string& fileName, const std::string& text) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
-  if (!out) throw ENewCompanyError("Cannot write " + fileName + ": check the folder's permissions and free space");
+  if (!out)
+    throw ENewCompanyError("Cannot write " + fileName +
+                           ": check the folder's permissions and free space");
 }
 
 void MakeFolder(const std::string& folder) {
@@ -76,7 +81,8 @@ void MakeFolder(const std::string& folder) {
 }
 
 fs::path AbsoluteFolder(const std::string& folder) {
-  if (Trim(folder).empty()) throw ENewCompanyError("No folder given: name the folder of the new company");
+  if (Trim(folder).empty())
+    throw ENewCompanyError("No folder given: name the folder of the new company");
   std::error_code ec;
   fs::path path = fs::absolute(fs::path(folder), ec).lexically_normal();
   if (ec) throw ENewCompanyError("Cannot make " + folder + " absolute: " + ec.message());
@@ -89,11 +95,13 @@ bool RequireNoCompany(const fs::path& folder) {
   std::error_code ec;
   if (!fs::exists(folder, ec)) return false;
   if (!fs::is_directory(folder, ec))
-    throw ENewCompanyError(folder.string() + " exists and is not a folder: name a new folder for the company");
-  if (!fs::is_empty(folder, ec))
     throw ENewCompanyError(folder.string() +
-                           " exists and is not empty: init never overwrites a company or anything else; name a new "
-                           "folder, or remove this one first");
+                           " exists and is not a folder: name a new folder for the company");
+  if (!fs::is_empty(folder, ec))
+    throw ENewCompanyError(
+        folder.string() +
+        " exists and is not empty: init never overwrites a company or anything else; name a new "
+        "folder, or remove this one first");
   return true;
 }
 
@@ -102,21 +110,27 @@ std::string RegistryFileText(const TNewCompany& made, const std::string& plugin)
       "Windows Registry Editor Version 5.00\r\n\r\n"
       "; Where the profiles are: BaltroveC.ini in ClientPath, BaltroveS.ini in ServerPath.\r\n"
       "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\r\n"
-      "\"ClientPath\"=" + RegistryText(made.Folder + "client/") + "\r\n" +
+      "\"ClientPath\"=" +
+      RegistryText(made.Folder + "client/") + "\r\n" +
       "\"ServerPath\"=" + RegistryText(made.Folder + "server/") + "\r\n" +
       "\"ProfileType\"=\"0\"\r\n\r\n"
       "; The alias file: one section per alias, named by MainAlias of the server profile.\r\n"
       "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\DataAccess]\r\n"
-      "\"AliasFile\"=" + RegistryText(made.AliasFile) + "\r\n\r\n"
+      "\"AliasFile\"=" +
+      RegistryText(made.AliasFile) +
+      "\r\n\r\n"
       "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\r\n"
       "\"ACP\"=\"936\"\r\n";
   if (plugin.empty()) {
-    text += "\r\n; The back-ends the job starts: register the plugin that serves each, for example\r\n"
-            "; [HKEY_CLASSES_ROOT\\CounterS.Class1\\InprocServer32]\r\n; @=\"/folder/of/plugin.so\"\r\n";
+    text +=
+        "\r\n; The back-ends the job starts: register the plugin that serves each, for example\r\n"
+        "; [HKEY_CLASSES_ROOT\\CounterS.Class1\\InprocServer32]\r\n; "
+        "@=\"/folder/of/plugin.so\"\r\n";
     return text;
   }
   for (const std::string& progId : SampleBackEnds())
-    text += "\r\n[HKEY_CLASSES_ROOT\\" + progId + "\\InprocServer32]\r\n@=" + RegistryText(plugin) + "\r\n";
+    text += "\r\n[HKEY_CLASSES_ROOT\\" + progId + "\\InprocServer32]\r\n@=" + RegistryText(plugin) +
+            "\r\n";
   return text;
 }
 
@@ -132,19 +146,24 @@ std::string ServerProfileText(const TNewCompanyOptions& options, const TNewCompa
   return fmt::format(
       "[CodePage]\r\nUICodePage=936\r\nDBCodePage=936\r\n\r\n"
       "[DBE Setting]\r\nMainAlias={}\r\nMainUserName={}\r\n"
-      "; The database password in its stored form: printf '%s\\n' \"$PASSWORD\" | baltrove-password\r\n"
+      "; The database password in its stored form: printf '%s\\n' \"$PASSWORD\" | "
+      "baltrove-password\r\n"
       "XXXXXX={}\r\nMainDBType={}\r\nMainDBName={}\r\n\r\n"
       "[BATCH Setting]\r\nBATCHPath={}\r\n",
-      options.AliasName, options.DatabaseUser, stored, options.Dialect, options.SystemDatabase, made.LogFolder);
+      options.AliasName, options.DatabaseUser, stored, options.Dialect, options.SystemDatabase,
+      made.LogFolder);
 }
 
 std::string AliasFileText(const TNewCompanyOptions& options, const TNewCompany& made) {
   std::string text = "[" + options.AliasName + "]\n";
   if (options.OdbcConnection.empty()) {
-    return text + "DRIVER=SQLITE\nDIALECT=" + options.Dialect + "\nPATH=" + made.Folder + "data/\nSERVER NAME=localhost\n";
+    return text + "DRIVER=SQLITE\nDIALECT=" + options.Dialect + "\nPATH=" + made.Folder +
+           "data/\nSERVER NAME=localhost\n";
   }
-  return text + "DRIVER=ODBC\nDIALECT=" + options.Dialect + "\nCONNECTION STRING=" + options.OdbcConnection +
-         "\n; The column that names a row: ROWID on Oracle, ctid on PostgreSQL, none on SQL Server.\n"
+  return text + "DRIVER=ODBC\nDIALECT=" + options.Dialect +
+         "\nCONNECTION STRING=" + options.OdbcConnection +
+         "\n; The column that names a row: ROWID on Oracle, ctid on PostgreSQL, none on SQL "
+         "Server.\n"
          "; ROWID COLUMN=ROWID\nLOGIN TIMEOUT=15\nQUERY TIMEOUT=600\n";
 }
 
@@ -157,8 +176,9 @@ std::string SchemaScriptText(const TNewCompanyOptions& options) {
       "-- The tables of the company's databases, for the server's administrator.\n"
       "-- System database {} (the connection's own database, or the login's schema):\n",
       options.SystemDatabase);
-  std::string company = fmt::format("-- Company database {} (a database on SQL Server, a schema on Oracle):\n",
-                                    options.CompanyDatabase);
+  std::string company =
+      fmt::format("-- Company database {} (a database on SQL Server, a schema on Oracle):\n",
+                  options.CompanyDatabase);
   for (const TSchemaTable& table : CompanyTables()) {
     if (table.Home == TTableHome::System)
       text += CreateTableStatement(table, "") + ";\n";
@@ -166,8 +186,8 @@ std::string SchemaScriptText(const TNewCompanyOptions& options) {
       company += CreateTableStatement(table, CompanyQualifier(options)) + ";\n";
   }
   return text + company +
-         fmt::format("INSERT INTO {}ADMMF (MF001, MF004) VALUES ('{}', '{}');\n", CompanyQualifier(options),
-                     options.RunUser, options.RunUserGroup);
+         fmt::format("INSERT INTO {}ADMMF (MF001, MF004) VALUES ('{}', '{}');\n",
+                     CompanyQualifier(options), options.RunUser, options.RunUserGroup);
 }
 
 // A new, empty SQLite database file. The database layer opens only files that hold a
@@ -175,12 +195,14 @@ std::string SchemaScriptText(const TNewCompanyOptions& options) {
 // the maker's own job.
 void CreateDatabaseFile(const std::string& file) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
   // The journal mode is kept in the file, which writes its first page.
-  if (rc != SQLITE_OK || sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw ENewCompanyError("Cannot make the database file " + file + ": " + sqlite3_errmsg(db.get()));
+  if (rc != SQLITE_OK ||
+      sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw ENewCompanyError("Cannot make the database file " + file + ": " +
+                           sqlite3_errmsg(db.get()));
 }
 
 // Creates <name>.db in `dataFolder` with the tables of `home`, through the driver that
@@ -210,7 +232,8 @@ std::string MakeDatabase(const std::string& dataFolder, const std::string& name,
 
 void CheckOptions(const TNewCompanyOptions& options) {
   if (options.Dialect != "MSSQL" && options.Dialect != "ORACLE")
-    throw ENewCompanyError("The dialect '" + options.Dialect + "' is not known: use MSSQL or ORACLE");
+    throw ENewCompanyError("The dialect '" + options.Dialect +
+                           "' is not known: use MSSQL or ORACLE");
   RequirePlainName(options.AliasName, "alias");
   RequirePlainName(options.SystemDatabase, "system database");
   RequirePlainName(options.CompanyDatabase, "company database");
@@ -223,7 +246,8 @@ void CheckOptions(const TNewCompanyOptions& options) {
 }  // namespace
 
 const std::vector<std::string>& SampleBackEnds() {
-  static const std::vector<std::string> progIds = {"CounterS.Class1", "TransManager.TxnManager", "ValidatorS.Class1"};
+  static const std::vector<std::string> progIds = {"CounterS.Class1", "TransManager.TxnManager",
+                                                   "ValidatorS.Class1"};
   return progIds;
 }
 
@@ -261,8 +285,10 @@ TNewCompany MakeNewCompany(const TNewCompanyOptions& options) {
     const std::string data = made.Folder + "data/";
     MakeFolder(data);
     try {
-      made.DatabaseFiles.push_back(MakeDatabase(data, options.SystemDatabase, TTableHome::System, options));
-      made.DatabaseFiles.push_back(MakeDatabase(data, options.CompanyDatabase, TTableHome::Company, options));
+      made.DatabaseFiles.push_back(
+          MakeDatabase(data, options.SystemDatabase, TTableHome::System, options));
+      made.DatabaseFiles.push_back(
+          MakeDatabase(data, options.CompanyDatabase, TTableHome::Company, options));
     } catch (const ENewCompanyError&) {
       throw;
     } catch (const std::exception& e) {

@@ -22,14 +22,14 @@
 BALTROVE_EXCEPTION(ENewCompanyError, Exception);
 
 struct TNewCompanyOptions {
-  std::string Folder;                 // made absolute; must not exist or be empty
-  std::string Dialect = "MSSQL";      // MSSQL or ORACLE: MainDBType and DIALECT
-  std::string OdbcConnection;         // empty: SQLite files in <Folder>/data/
+  std::string Folder;             // made absolute; must not exist or be empty
+  std::string Dialect = "MSSQL";  // MSSQL or ORACLE: MainDBType and DIALECT
+  std::string OdbcConnection;     // empty: SQLite files in <Folder>/data/
   std::string AliasName = "Company";
   std::string SystemDatabase = "SYS";
   std::string CompanyDatabase = "CO1";
   std::string DatabaseUser = "batch";
-  std::string RunUser = "ADMIN";      // put into ADMMF with the group below
+  std::string RunUser = "ADMIN";  // put into ADMMF with the group below
   std::string RunUserGroup = "ADMINS";
   // Where the sample back-end plugin is looked for; registered for the back-ends
   // the job starts when SampleBackends.so is there.
@@ -37,7 +37,7 @@ struct TNewCompanyOptions {
 };
 
 struct TNewCompany {
-  std::string Folder;        // absolute, ending in '/'
+  std::string Folder;  // absolute, ending in '/'
   std::string RegistryFile;
   std::string ClientProfile;
   std::string ServerProfile;

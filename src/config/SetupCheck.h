@@ -40,8 +40,8 @@ struct TCheckStep {
 };
 
 struct TCheckRequest {
-  std::string DatabaseName;  // the company database of the run (element 4)
-  std::string UserID;        // the run's user (element 2)
+  std::string DatabaseName;           // the company database of the run (element 4)
+  std::string UserID;                 // the run's user (element 2)
   std::vector<std::string> BackEnds;  // program identifiers the job creates
 };
 

@@ -41,13 +41,14 @@ TRun Host(const std::string& arguments, const std::string& prefix = "") {
   char errors[] = "/tmp/batchhost-check-XXXXXX";
   const int fd = mkstemp(errors);
   if (fd >= 0) close(fd);
-  const std::string command =
-      prefix + " " + BinDir() + "batchhost --module " + BinDir() + "ZENK07S.so " + arguments + " 2>" + errors;
+  const std::string command = prefix + " " + BinDir() + "batchhost --module " + BinDir() +
+                              "ZENK07S.so " + arguments + " 2>" + errors;
   TRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.Output.append(buffer.data(), n);
+  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    run.Output.append(buffer.data(), n);
   const int status = pclose(pipe);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.Errors = TBatchCompany::ReadFile(errors);
@@ -65,7 +66,9 @@ void Replace(const std::string& fileName, const std::string& from, const std::st
   std::ofstream(fileName, std::ios::binary | std::ios::trunc) << text;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(BatchHostCheck, AWorkingCompanyIsReady) {
   TBatchCompany company;
@@ -73,8 +76,11 @@ TEST(BatchHostCheck, AWorkingCompanyIsReady) {
   EXPECT_EQ(run.Status, 0) << run.Output << run.Errors;
   EXPECT_TRUE(Contains(run.Output, "verdict: READY")) << run.Output;
   // Each link of the chain is named with what was looked at.
-  const std::vector<std::string> steps = {"registry file: " + company.RegistryFile(), company.ProfileFile(),
-                                          "alias [Company]", "table CO1..PALTS", "table MSGCHT",
+  const std::vector<std::string> steps = {"registry file: " + company.RegistryFile(),
+                                          company.ProfileFile(),
+                                          "alias [Company]",
+                                          "table CO1..PALTS",
+                                          "table MSGCHT",
                                           "back-end CounterS.Class1"};
   for (const std::string& step : steps)
     EXPECT_TRUE(Contains(run.Output, step)) << step << "\n" << run.Output;
@@ -92,45 +98,61 @@ TEST(BatchHostCheck, EachBrokenSetUpNamesItsCause) {
     TBatchCompanyOptions options = {};
   };
   const std::vector<TCase> cases = {
-      {"no registry file", [](TBatchCompany&) {},
-       {"FAULT registry file", "/no/such/registry.reg (named by BALTROVE_REGISTRY) does not exist", "E;000015",
-        "point BALTROVE_REGISTRY at the registry file"},
+      {"no registry file",
+       [](TBatchCompany&) {},
+       {"FAULT registry file", "/no/such/registry.reg (named by BALTROVE_REGISTRY) does not exist",
+        "E;000015", "point BALTROVE_REGISTRY at the registry file"},
        "BALTROVE_REGISTRY=/no/such/registry.reg"},
       {"a typo in ServerPath",
        [](TBatchCompany& c) { Replace(c.RegistryFile(), c.ServerFolder(), c.Folder() + "sever/"); },
        {"sever/ does not exist", "holds: ", "server/", "correct the spelling of ServerPath"}},
-      {"a relative ServerPath", [](TBatchCompany& c) { Replace(c.RegistryFile(), c.ServerFolder(), "server/"); },
+      {"a relative ServerPath",
+       [](TBatchCompany& c) { Replace(c.RegistryFile(), c.ServerFolder(), "server/"); },
        {"ServerPath \"server/\"", "is a relative folder", "write the absolute folder"}},
       {"a registry file without the key",
        [](TBatchCompany& c) { Replace(c.RegistryFile(), "ZVK\\Baltrove]", "ZVK\\Baltrov]"); },
        {"FAULT key [HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]", "E;000015", "add the key to"}},
-      {"a DIALECT that contradicts MainDBType", [](TBatchCompany&) {},
-       {"DIALECT=MSSQL contradicts MainDBType=ORACLE", "make them the same"}, "",
+      {"a DIALECT that contradicts MainDBType",
+       [](TBatchCompany&) {},
+       {"DIALECT=MSSQL contradicts MainDBType=ORACLE", "make them the same"},
+       "",
        TBatchCompanyOptions::WithDialect("MSSQL", "ORACLE")},
       {"a stored password that does not decode",
        [](TBatchCompany& c) { Replace(c.ProfileFile(), "XXXXXX=", "XXXXXX=Q7"); },
-       {"is not a valid stored form", "the alert file ", "/Log/Alert_TORVAGenerator_", "baltrove-password"}},
-      {"a missing database file", [](TBatchCompany& c) { fs::remove(c.DataFolder() + "CO1.db"); },
-       {"database file CO1.db", "is not in " + std::string("/"), "never makes a new one", "correct --database"}},
-      {"a missing table", [](TBatchCompany& c) { c.Exec("CO1", "DROP TABLE ADMMF"); },
-       {"FAULT table CO1..ADMMF (company database CO1)", "cannot be read", "CREATE TABLE CO1..ADMMF"}},
-      {"a missing audit column", [](TBatchCompany& c) { c.Exec("CO1", "ALTER TABLE PALTS DROP COLUMN MODI_DATE"); },
-       {"FAULT table CO1..PALTS", "lacks the columns MODI_DATE", "ALTER TABLE CO1..PALTS ADD MODI_DATE VARCHAR(17)"}},
+       {"is not a valid stored form", "the alert file ", "/Log/Alert_TORVAGenerator_",
+        "baltrove-password"}},
+      {"a missing database file",
+       [](TBatchCompany& c) { fs::remove(c.DataFolder() + "CO1.db"); },
+       {"database file CO1.db", "is not in " + std::string("/"), "never makes a new one",
+        "correct --database"}},
+      {"a missing table",
+       [](TBatchCompany& c) { c.Exec("CO1", "DROP TABLE ADMMF"); },
+       {"FAULT table CO1..ADMMF (company database CO1)", "cannot be read",
+        "CREATE TABLE CO1..ADMMF"}},
+      {"a missing audit column",
+       [](TBatchCompany& c) { c.Exec("CO1", "ALTER TABLE PALTS DROP COLUMN MODI_DATE"); },
+       {"FAULT table CO1..PALTS", "lacks the columns MODI_DATE",
+        "ALTER TABLE CO1..PALTS ADD MODI_DATE VARCHAR(17)"}},
       {"an alias the alias file does not have",
        [](TBatchCompany& c) { Replace(c.ProfileFile(), "MainAlias=Company", "MainAlias=Compnay"); },
        {"has no section [Compnay]", "it has: Company", "name one of its aliases in MainAlias"}},
-      {"no server profile", [](TBatchCompany& c) { fs::remove(c.ProfileFile()); },
+      {"no server profile",
+       [](TBatchCompany& c) { fs::remove(c.ProfileFile()); },
        {"FAULT server profile", "does not exist: every key takes its default", "MainAlias=Nexlor",
         "write BaltroveS.ini in the ServerPath folder"}},
-      {"no log folder", [](TBatchCompany&) {},
-       {"FAULT log folder ([BATCH Setting] BATCHPath)", "Write To LogFile Error!!"}, "",
+      {"no log folder",
+       [](TBatchCompany&) {},
+       {"FAULT log folder ([BATCH Setting] BATCHPath)", "Write To LogFile Error!!"},
+       "",
        [] {
          TBatchCompanyOptions o;
          o.WithLogFolder = false;
          return o;
        }()},
-      {"the counter back-end not registered", [](TBatchCompany&) {},
-       {"FAULT back-end CounterS.Class1", "is not registered", "[HKEY_CLASSES_ROOT\\CounterS.Class1\\InprocServer32]"},
+      {"the counter back-end not registered",
+       [](TBatchCompany&) {},
+       {"FAULT back-end CounterS.Class1", "is not registered",
+        "[HKEY_CLASSES_ROOT\\CounterS.Class1\\InprocServer32]"},
        "",
        [] {
          TBatchCompanyOptions o;
@@ -144,7 +166,8 @@ TEST(BatchHostCheck, EachBrokenSetUpNamesItsCause) {
     const TRun run = Host("check " + RunOptions, c.prefix);
     EXPECT_EQ(run.Status, ExitSetupFault) << c.mistake << "\n" << run.Output << run.Errors;
     for (const std::string& part : c.named)
-      EXPECT_TRUE(Contains(run.Output, part)) << c.mistake << ": '" << part << "' not named in\n" << run.Output;
+      EXPECT_TRUE(Contains(run.Output, part)) << c.mistake << ": '" << part << "' not named in\n"
+                                              << run.Output;
     EXPECT_TRUE(Contains(run.Output, "verdict: NOT READY")) << c.mistake << "\n" << run.Output;
     EXPECT_TRUE(Contains(run.Output, "fix: ")) << c.mistake << "\n" << run.Output;
   }
@@ -154,9 +177,11 @@ TEST(BatchHostCheck, TakesTheRunsOptionsAndNoRun) {
   TBatchCompany company;
   const TRun missing = Host("check --queue Q1");
   EXPECT_EQ(missing.Status, 2) << missing.Output;
-  EXPECT_TRUE(Contains(missing.Errors, "give --queue, --company, --user and --database, or --params"));
+  EXPECT_TRUE(
+      Contains(missing.Errors, "give --queue, --company, --user and --database, or --params"));
   // The whole parameter array works as for a run, and nothing is logged or changed.
-  const TRun whole = Host(R"(check --params '["Q7","C1","U1",["","W","Y","1","P","Y",""],"CO1",""]')");
+  const TRun whole =
+      Host(R"(check --params '["Q7","C1","U1",["","W","Y","1","P","Y",""],"CO1",""]')");
   EXPECT_EQ(whole.Status, 0) << whole.Output << whole.Errors;
   EXPECT_FALSE(fs::exists(company.LogFolder() + "Q7.htm"));
 }
@@ -233,7 +258,8 @@ TEST(BatchHostInit, ANewCompanyPassesTheCheckAndRunsTheJob) {
     const std::string registry = folder + "/registry.reg";
     EXPECT_TRUE(Contains(init.Output, "export BALTROVE_REGISTRY=" + registry)) << init.Output;
     EXPECT_TRUE(Contains(init.Output, "batchhost check --queue Q1")) << init.Output;
-    EXPECT_EQ(fs::status(folder + "/server/BaltroveS.ini").permissions() & fs::perms::group_read, fs::perms::none);
+    EXPECT_EQ(fs::status(folder + "/server/BaltroveS.ini").permissions() & fs::perms::group_read,
+              fs::perms::none);
 
     const std::string env = "BALTROVE_REGISTRY=" + registry;
     const TRun check = Host("check --queue Q1 --company C01 --user ADMIN --database CO1", env);
@@ -242,9 +268,11 @@ TEST(BatchHostInit, ANewCompanyPassesTheCheckAndRunsTheJob) {
     EXPECT_FALSE(Contains(check.Output, "note ")) << check.Output;
 
     const std::string co1 = folder + "/data/CO1.db";
-    Sql(co1, "INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) VALUES "
-             "('W1','2026','01','D01','old','A','54','1','A','1','',5),"
-             "('W1','2026','01','D02','old','X','10','2','A','1','',0)");
+    Sql(co1,
+        "INSERT INTO PALTS "
+        "(TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) VALUES "
+        "('W1','2026','01','D01','old','A','54','1','A','1','',5),"
+        "('W1','2026','01','D02','old','X','10','2','A','1','',0)");
     const TRun job = Host(R"(--queue Q1 --company C01 --user ADMIN --database CO1 --strict )"
                           R"(--job-params '["","W1","2026","01","PX-","Y",""]')",
                           env);
@@ -260,10 +288,13 @@ TEST(BatchHostInit, ANewCompanyPassesTheCheckAndRunsTheJob) {
 TEST(BatchHostInit, AnOdbcAliasGetsAScriptForTheServer) {
   TScratch scratch;
   const std::string folder = scratch.Folder() + "server-company";
-  const TRun init = Host("init " + folder + " --dialect oracle --odbc 'DRIVER={PostgreSQL ANSI};SERVER=pghost'");
+  const TRun init =
+      Host("init " + folder + " --dialect oracle --odbc 'DRIVER={PostgreSQL ANSI};SERVER=pghost'");
   ASSERT_EQ(init.Status, 0) << init.Output << init.Errors;
   const std::string aliases = TBatchCompany::ReadFile(folder + "/aliases.ini");
-  EXPECT_TRUE(Contains(aliases, "DRIVER=ODBC\nDIALECT=ORACLE\nCONNECTION STRING=DRIVER={PostgreSQL ANSI};SERVER=pghost"))
+  EXPECT_TRUE(Contains(
+      aliases,
+      "DRIVER=ODBC\nDIALECT=ORACLE\nCONNECTION STRING=DRIVER={PostgreSQL ANSI};SERVER=pghost"))
       << aliases;
   const std::string script = TBatchCompany::ReadFile(folder + "/schema.sql");
   EXPECT_TRUE(Contains(script, "CREATE TABLE CO1.PALTS (TS001 VARCHAR(40)")) << script;
@@ -281,7 +312,8 @@ TEST(BatchHostInit, NeverOverwritesAnExistingFolder) {
 
   const TRun again = Host("init " + folder + " --dialect ORACLE");
   EXPECT_EQ(again.Status, ExitInitFailed);
-  EXPECT_TRUE(Contains(again.Errors, "batchhost init: " + folder + " exists and is not empty")) << again.Errors;
+  EXPECT_TRUE(Contains(again.Errors, "batchhost init: " + folder + " exists and is not empty"))
+      << again.Errors;
   EXPECT_EQ(TBatchCompany::ReadFile(folder + "/registry.reg"), registry);
   EXPECT_EQ(FirstValue(folder + "/data/CO1.db", "SELECT TS001 FROM PALTS"), "kept");
 
