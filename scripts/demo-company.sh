@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes a demo company on SQLite and runs the TS005 re-sequencing job on it:
-# registry file, server profile with a stored password, alias file, the system
-# database SYS (MSGCHT, ZVKMC) and the company database CO1 (PALTS, ADMMF).
+# Makes a demo company on SQLite with `batchhost init` and runs the TS005
+# re-sequencing job on it: registry file, profiles with a stored password, alias
+# file, the system database SYS (MSGCHT, ZVKMC) and the company database CO1 (PALTS,
+# ADMMF) with sample rows; `batchhost check` shows the set-up before the run.
 #   scripts/demo-company.sh            SQL Server dialect (MSSQL)
 #   scripts/demo-company.sh --oracle   Oracle dialect
 # Called by scripts/demo.sh after the build; the demo lives in ./demo/.
@@ -12,54 +13,15 @@ dialect=MSSQL
 bin=${BALTROVE_DEMO_BIN:-$PWD/build/release/bin}
 demo=$PWD/demo
 rm -rf "$demo"
-mkdir -p "$demo/server" "$demo/data" "$demo/logs"
 
-# The database password is stored in its encoded form, as administrators write it.
+# The company itself: registry file, profiles, alias file and the databases SYS and CO1
+# with their tables, as `batchhost init` makes them for any new company.
+"$bin/batchhost" init "$demo" --dialect "$dialect" > /dev/null
+
+# The demo's own touches: a real stored password (SQLite ignores it; a server would
+# not) and the counter back-end's company settings.
 stored=$(printf 'demo-secret' | "$bin/baltrove-password")
-
-cat > "$demo/registry.reg" <<REG
-Windows Registry Editor Version 5.00
-
-[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]
-"ServerPath"="$demo/server/"
-"ProfileType"="0"
-
-[HKEY_LOCAL_MACHINE\\Software\\ZVK\\DataAccess]
-"AliasFile"="$demo/aliases.ini"
-
-[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]
-"ACP"="936"
-
-[HKEY_CLASSES_ROOT\\CounterS.Class1\\InprocServer32]
-@="$bin/SampleBackends.so"
-
-[HKEY_CLASSES_ROOT\\TransManager.TxnManager\\InprocServer32]
-@="$bin/SampleBackends.so"
-
-[HKEY_CLASSES_ROOT\\ValidatorS.Class1\\InprocServer32]
-@="$bin/SampleBackends.so"
-REG
-
-cat > "$demo/server/BaltroveS.ini" <<INI
-[DBE Setting]
-MainAlias=DemoCompany
-MainUserName=batch
-XXXXXX=$stored
-MainDBType=$dialect
-MainDBName=SYS
-
-[BATCH Setting]
-BATCHPath=$demo/logs/
-INI
-chmod 600 "$demo/server/BaltroveS.ini"
-
-cat > "$demo/aliases.ini" <<INI
-[DemoCompany]
-DRIVER=SQLITE
-DIALECT=$dialect
-PATH=$demo/data/
-SERVER NAME=localhost
-INI
+sed -i "s/^XXXXXX=.*/XXXXXX=$stored/" "$demo/server/BaltroveS.ini"
 
 cat > "$demo/sysinfo.ini" <<INI
 [C01]
@@ -68,17 +30,12 @@ NumberWidth=6
 INI
 
 sqlite3 "$demo/data/SYS.db" <<'SQL'
-CREATE TABLE MSGCHT (TYPE TEXT, ID TEXT, MSG TEXT);
-CREATE TABLE ZVKMC (MC003 TEXT, MC004 TEXT, MC005 TEXT);
 INSERT INTO MSGCHT VALUES ('B', '100017', 'No rows match the selection');
 SQL
 
 sqlite3 "$demo/data/CO1.db" <<'SQL'
-CREATE TABLE ADMMF (MF001 TEXT, MF004 TEXT);
+DELETE FROM ADMMF;
 INSERT INTO ADMMF VALUES ('ADMIN', 'MANAGERS');
-CREATE TABLE PALTS (TS001 TEXT, TS002 TEXT, TS003 TEXT, TS004 TEXT, TS005 TEXT, TS006 TEXT,
-  TS007 TEXT, TS008 TEXT, TS009 TEXT, TS026 TEXT, TS028 TEXT, COMPANY TEXT, CREATOR TEXT,
-  MODIFIER TEXT, USR_GROUP TEXT, CREATE_DATE TEXT, MODI_DATE TEXT, FLAG INTEGER);
 INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) VALUES
   ('W1','2026','01','D02','old-a','X','10','1','B','1','', 5),
   ('W1','2026','01','D01','old-b','A','54','2','A','2','3', 7),
@@ -96,6 +53,9 @@ show() {
 }
 
 echo "== Demo company ($dialect dialect) in $demo"
+BALTROVE_REGISTRY="$demo/registry.reg" "$bin/batchhost" check \
+  --queue DEMO01 --company C01 --user ADMIN --database CO1
+echo
 echo "== PALTS before the run"
 show
 echo

@@ -12,10 +12,13 @@
 
 #include "BatchHost.h"
 #include "config/BaltroveUtil.h"
+#include "config/NewCompany.h"
+#include "config/SetupCheck.h"
 #include "entry/DLLBaseSvrCtrller.h"
 #include "platform/CodePage.h"
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ constexpr int ExitOk = 0;
 constexpr int ExitRaised = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitStrict = 3;  // --strict: the run recorded a message or a rollback
+constexpr int ExitSetupFault = 4;  // check: a step of the set-up is at fault
+constexpr int ExitInitFailed = 5;  // init: the company was not made
 // JSON from a file or standard input; parameter arrays are small.
 constexpr size_t MaxJsonBytes = 16 << 20;
 
@@ -35,6 +40,12 @@ struct TOptions {
   std::optional<std::string> params;
   bool strict = false;
   bool json = false;
+};
+
+struct TInitOptions {
+  std::string folder;
+  std::string dialect = "MSSQL";
+  std::string odbc;
 };
 
 // The text of a JSON option: as given, from a file (@FILE) or from standard input (-).
@@ -122,6 +133,16 @@ void ReportRollBacks(const std::string& resultMessage) {
             << AlertFileName() << "\n";
 }
 
+// A run that fails before it changes anything usually fails on its set-up, whose
+// errors can name only their last link ("Unknown alias: Nexlor"); the check walks the
+// whole chain.
+void PointToCheck(bool raised) {
+  std::cerr << (raised ? "batchhost: the run failed at its start"
+                       : "batchhost: the run changed no row and its result holds a message")
+            << "; `batchhost check` with the same options walks the set-up (registry file, profiles, alias file, "
+               "database, tables) and names the cause and the fix\n";
+}
+
 void PrintResult(const TOptions& options, const std::wstring& code, const std::wstring& message,
                  const std::string& raised) {
   if (!options.json) {
@@ -143,6 +164,7 @@ int RunModule(const TOptions& options, const std::string& moduleFile, const TVar
   const TLibrary module(LoadLibrary(moduleFile));
   if (!module) {
     std::cerr << "batchhost: cannot load module " << moduleFile << ": " << LastLibraryError() << "\n";
+    PointToCheck(true);
     return ExitRaised;
   }
   auto getController = reinterpret_cast<TGetSvrController>(module.Symbol("GetSvrController"));
@@ -165,15 +187,114 @@ int RunModule(const TOptions& options, const std::string& moduleFile, const TVar
     const std::wstring message = controller->GetResultMessage();
     PrintResult(options, controller->GetResultCode(), message, raised);
     ReportRollBacks(ForTerminal(message));
+    const std::string utf8Message = WideToAnsi(message, 65001);
+    if (CountIn(utf8Message, "Commits") <= 0 && (status == ExitRaised || !CleanResult(utf8Message)))
+      PointToCheck(status == ExitRaised);
     if (status == ExitOk && options.strict && !CleanResult(WideToAnsi(message, 65001))) {
       std::cerr << "batchhost: --strict: the run recorded a message or a rollback (see ResultMessage)\n";
       status = ExitStrict;
     }
   } catch (const std::exception& e) {
     std::cerr << "batchhost: " << ForTerminal(std::string(e.what())) << "\n";
+    PointToCheck(true);
     status = ExitRaised;
   }
   return status;
+}
+
+void PrintStep(const TCheckStep& step) {
+  const char* tag = step.Status == TCheckStatus::Ok ? "ok   " : step.Status == TCheckStatus::Note ? "note " : "FAULT";
+  std::cout << tag << " " << ForTerminal(step.Subject) << ": " << ForTerminal(step.Finding) << "\n";
+  if (step.Fix.empty()) return;
+  const std::string fix = ForTerminal(step.Fix);
+  size_t start = 0;
+  for (bool first = true; start <= fix.size(); first = false) {
+    const size_t end = std::min(fix.find('\n', start), fix.size());
+    std::cout << (first ? "      fix: " : "           ") << fix.substr(start, end - start) << "\n";
+    start = end + 1;
+  }
+}
+
+// The host's own link of the chain: the module loads and is a batch module.
+bool CheckModule(const std::string& moduleFile) {
+  const TLibrary module(LoadLibrary(moduleFile));
+  if (!module) {
+    PrintStep({TCheckStatus::Fault, "module " + moduleFile, "cannot be loaded: " + LastLibraryError(),
+               "name the batch module with --module (default: ZENK07S.so beside batchhost)"});
+    return false;
+  }
+  if (module.Symbol("GetSvrController") == nullptr) {
+    PrintStep({TCheckStatus::Fault, "module " + moduleFile, "exports no GetSvrController: it is no batch module",
+               "name the batch module with --module"});
+    return false;
+  }
+  PrintStep({TCheckStatus::Ok, "module " + moduleFile, "loads and exports GetSvrController", ""});
+  return true;
+}
+
+// batchhost check: the set-up a run with these options would read, step by step.
+int RunCheck(const std::string& moduleFile, const TVariant& params) {
+  if (!CheckModule(moduleFile)) {
+    std::cout << "verdict: NOT READY: the module cannot be loaded\n";
+    return ExitSetupFault;
+  }
+  TCheckRequest request;
+  try {
+    request.UserID = params.At({2}).AsString();
+    request.DatabaseName = params.At({4}).AsString();
+  } catch (const std::exception& e) {
+    std::cerr << "batchhost: the user (element 2) and the database (element 4) must be texts: " << e.what() << "\n";
+    return ExitUsage;
+  }
+  // The TS005 job starts the counter back-end; other modules bring their own needs.
+  request.BackEnds = {"CounterS.Class1"};
+  TSetupCheck check(request, PrintStep);
+  if (!check.Run()) {
+    std::cout << "verdict: NOT READY: " << ForTerminal(check.Fault().Subject) << ": "
+              << ForTerminal(check.Fault().Finding) << "\n";
+    return ExitSetupFault;
+  }
+  std::cout << "verdict: READY: every step passed"
+            << (check.NoteCount() > 0 ? " (read the notes above)" : "")
+            << "; run the same command without `check`\n";
+  return ExitOk;
+}
+
+// batchhost init DIR: a new company, and how to use it.
+int RunInit(const TInitOptions& init) {
+  TNewCompanyOptions options;
+  options.Folder = init.folder;
+  options.Dialect = UpperCase(init.dialect);
+  options.OdbcConnection = init.odbc;
+  options.PluginFolder = ExecutableFolder();
+  TNewCompany made;
+  try {
+    made = MakeNewCompany(options);
+  } catch (const std::exception& e) {
+    std::cerr << "batchhost init: " << e.what() << "\n";
+    return ExitInitFailed;
+  }
+  std::cout << "A new company (" << options.Dialect << " dialect) in " << made.Folder << ":\n"
+            << "  registry file   " << made.RegistryFile << "\n"
+            << "  client profile  " << made.ClientProfile << "\n"
+            << "  server profile  " << made.ServerProfile << "\n"
+            << "  alias file      " << made.AliasFile << " (alias " << options.AliasName << ")\n"
+            << "  run logs        " << made.LogFolder << "\n";
+  for (const std::string& file : made.DatabaseFiles) std::cout << "  database        " << file << "\n";
+  if (!made.BackEndsRegistered)
+    std::cout << "The back-end plugin SampleBackends.so is not beside batchhost: register yours in "
+              << made.RegistryFile << " (CounterS.Class1).\n";
+  if (!made.SchemaScript.empty()) {
+    std::cout << "Create the tables on the server with " << made.SchemaScript
+              << ", and put the database password into XXXXXX of " << made.ServerProfile
+              << " (printf '%s\\n' \"$PASSWORD\" | baltrove-password).\n";
+  }
+  const std::string bin = ExecutableFolder() + "batchhost";
+  const std::string run = " --queue Q1 --company C01 --user " + options.RunUser + " --database " + options.CompanyDatabase;
+  std::cout << "Use it with:\n  export BALTROVE_REGISTRY=" << made.RegistryFile << "\n"
+            << "Next:\n  " << bin << " check" << run << "\n"
+            << "  " << bin << run << " --job-params '[\"\",\"TS001\",\"TS002\",\"TS003\",\"PREFIX-\",\"Y\",\"\"]'\n";
+  return ExitOk;
 }
 
 }  // namespace
@@ -210,6 +331,22 @@ int main(int argc, char** argv) {
   app.add_flag("--strict", options.strict,
                "exit with 3 when the run recorded any message or rollback besides its counts");
   app.add_flag("--json", options.json, "print the result as one JSON object (UTF-8) instead of two lines");
+
+  CLI::App* check = app.add_subcommand(
+      "check", "walk the set-up a run with the same options would read and name what is wrong; runs nothing");
+  // The run's options count after "check" as well.
+  check->fallthrough();
+  TInitOptions init;
+  CLI::App* initCommand = app.add_subcommand(
+      "init", "make a new company in a new folder: registry file, profiles, alias file, databases");
+  initCommand->add_option("DIR", init.folder, "the folder of the new company (must not exist, or be empty)")
+      ->required();
+  initCommand->add_option("--dialect", init.dialect, "MSSQL (default) or ORACLE")
+      ->transform(CLI::IsMember({"MSSQL", "ORACLE"}, CLI::ignore_case));
+  initCommand->add_option("--odbc", init.odbc,
+                          "an ODBC alias with this connection string instead of SQLite files; the tables go into "
+                          "DIR/schema.sql");
+  app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -217,6 +354,16 @@ int main(int argc, char** argv) {
     if (e.get_exit_code() == 0) return app.exit(e);
     std::cerr << "batchhost: " << e.what() << "\nRun with --help for the usage.\n";
     return ExitUsage;
+  }
+
+  if (initCommand->parsed()) {
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->count() > 0 && option->get_name() != "--help" && option->get_name() != "--module") {
+        std::cerr << "batchhost: init takes no run options (" << option->get_name() << ")\n";
+        return ExitUsage;
+      }
+    }
+    return RunInit(init);
   }
 
   TVariant params;
@@ -230,5 +377,6 @@ int main(int argc, char** argv) {
   }
   setenv("BALTROVE_PROGRESS", progress.c_str(), 1);
   const std::string moduleFile = options.module.empty() ? ExecutableFolder() + "ZENK07S.so" : options.module;
+  if (check->parsed()) return RunCheck(moduleFile, params);
   return RunModule(options, moduleFile, params);
 }
