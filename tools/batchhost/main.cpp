@@ -188,7 +188,8 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 int main(int argc, char** argv) {
   TOptions options;
   CLI::App app{"Runs a batch module: loads it, hands it the parameter array, prints its result."};
-  app.add_option("--module", options.module, "the batch module (default: ZENK07S.so beside batchhost)");
+  app.add_option("--module", options.module,
+                 "the batch module (default: ZENK07S.so beside batchhost, else in ../lib/baltrove)");
   app.set_version_flag("--version", std::string("batchhost ") + BALTROVE_VERSION);
   app.add_option("--progress", options.progress,
                  "how the progress window is shown (default: BALTROVE_PROGRESS, else auto)")
@@ -229,6 +230,8 @@ int main(int argc, char** argv) {
     return ExitUsage;
   }
   setenv("BALTROVE_PROGRESS", progress.c_str(), 1);
-  const std::string moduleFile = options.module.empty() ? ExecutableFolder() + "ZENK07S.so" : options.module;
+  // A bare name: beside batchhost in the build tree, else through batchhost's RUNPATH in the
+  // installed lib/baltrove.
+  const std::string moduleFile = options.module.empty() ? "ZENK07S.so" : options.module;
   return RunModule(options, moduleFile, params);
 }
