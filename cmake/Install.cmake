@@ -3,7 +3,7 @@
 #   <prefix>/bin                     the programs
 #   <prefix>/lib/baltrove            the batch module and the plug-ins it loads by bare name
 #   <prefix>/share/man/man1          the programs' manual pages
-#   <prefix>/share/doc/baltrove      README and docs
+#   <prefix>/share/doc/baltrove      README.md and docs/
 #   <sysconfdir>/baltrove            registry.reg.example (/etc/baltrove with the prefix /usr)
 #
 # The build tree keeps every binary in one bin folder; installed, modules and plug-ins live
@@ -58,7 +58,8 @@ install(TARGETS ${BALTROVE_PLUGINS}
         RUNTIME DESTINATION ${BALTROVE_INSTALL_PLUGINDIR})
 
 install(FILES README.md DESTINATION ${BALTROVE_INSTALL_DOCDIR})
-install(DIRECTORY docs/ DESTINATION ${BALTROVE_INSTALL_DOCDIR})
+# Beside the README as in the source tree, so its links hold.
+install(DIRECTORY docs DESTINATION ${BALTROVE_INSTALL_DOCDIR})
 
 # An example, never the live file: an upgrade must not replace a user's registry file.
 install(FILES ${CMAKE_SOURCE_DIR}/dist/registry.reg.example DESTINATION ${BALTROVE_INSTALL_CONFDIR})

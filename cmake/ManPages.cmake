@@ -2,6 +2,10 @@
 # pages never fall behind the options. dist/man/<program>.h2m adds what --help cannot say
 # (exit statuses, environment, files). With tests on, a test per page checks that it renders
 # without a warning.
+# Sanitizer and fuzzing builds are never installed: they make no pages.
+if(BALTROVE_SANITIZE OR BALTROVE_FUZZ)
+  return()
+endif()
 find_program(HELP2MAN_EXECUTABLE help2man)
 if(NOT HELP2MAN_EXECUTABLE)
   message(STATUS "help2man not found: no manual pages (scripts/deps.sh package installs it)")
