@@ -5,12 +5,14 @@
 #   scripts/demo-company.sh            SQL Server dialect (MSSQL)
 #   scripts/demo-company.sh --oracle   Oracle dialect
 # Called by scripts/demo.sh after the build; the demo lives in ./demo/.
+# BALTROVE_DEMO_BIN names the folder of the programs (build/release/bin when unset),
+# BALTROVE_DEMO_DIR the demo's folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dialect=MSSQL
 [ "${1:-}" = "--oracle" ] && dialect=ORACLE
 bin=${BALTROVE_DEMO_BIN:-$PWD/build/release/bin}
-demo=$PWD/demo
+demo=${BALTROVE_DEMO_DIR:-$PWD/demo}
 rm -rf "$demo"
 mkdir -p "$demo/server" "$demo/data" "$demo/logs"
 
@@ -30,14 +32,15 @@ Windows Registry Editor Version 5.00
 [HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]
 "ACP"="936"
 
+; A bare name: found beside the module that creates the object, as built or installed.
 [HKEY_CLASSES_ROOT\\CounterS.Class1\\InprocServer32]
-@="$bin/SampleBackends.so"
+@="SampleBackends.so"
 
 [HKEY_CLASSES_ROOT\\TransManager.TxnManager\\InprocServer32]
-@="$bin/SampleBackends.so"
+@="SampleBackends.so"
 
 [HKEY_CLASSES_ROOT\\ValidatorS.Class1\\InprocServer32]
-@="$bin/SampleBackends.so"
+@="SampleBackends.so"
 REG
 
 cat > "$demo/server/BaltroveS.ini" <<INI
