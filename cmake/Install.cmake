@@ -16,7 +16,12 @@ include(GNUInstallDirs)
 
 set(BALTROVE_INSTALL_PLUGINDIR lib/baltrove)
 set(BALTROVE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/baltrove)
-set(BALTROVE_INSTALL_CONFDIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/baltrove)
+# Under the prefix, so that --prefix moves it too; with the prefix /usr (the package), in /etc.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr" OR IS_ABSOLUTE ${CMAKE_INSTALL_SYSCONFDIR})
+  set(BALTROVE_INSTALL_CONFDIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/baltrove)
+else()
+  set(BALTROVE_INSTALL_CONFDIR ${CMAKE_INSTALL_SYSCONFDIR}/baltrove)
+endif()
 
 # The programs a user runs.
 set(BALTROVE_PROGRAMS batchhost formtool baltrove-password)

@@ -29,7 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sqlite3, odbc-postgresql")
 
 # The example registry file is a configuration file: dpkg keeps a user's edits on upgrade.
-file(WRITE ${CMAKE_BINARY_DIR}/deb/conffiles "${BALTROVE_INSTALL_CONFDIR}/registry.reg.example\n")
+file(WRITE ${CMAKE_BINARY_DIR}/deb/conffiles "${CMAKE_INSTALL_FULL_SYSCONFDIR}/baltrove/registry.reg.example\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/deb/conffiles)
 
 set(CPACK_GENERATOR DEB)
