@@ -50,7 +50,9 @@ echo "== control fields and configuration files"
 version=$(sed -n 's/^project(Baltrove VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$(dpkg-deb --field "$deb" Package)" = baltrove ] || fail "the package is not named baltrove"
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package's version is not the project's $version"
-dpkg-deb --field "$deb" Depends | grep -q 'libsqlite3' || fail "Depends lacks the SQLite library"
+# Captured first: grep -q stops reading early, and a writer cut off fails the pipeline.
+depends=$(dpkg-deb --field "$deb" Depends)
+grep -q 'libsqlite3' <<<"$depends" || fail "Depends lacks the SQLite library"
 grep -qx /etc/baltrove/registry.reg.example "$scratch/control/conffiles" ||
   fail "the example registry file is not a configuration file"
 [ -f "$install_root/etc/baltrove/registry.reg.example" ] || fail "no /etc/baltrove/registry.reg.example"
@@ -81,9 +83,10 @@ echo "== manual pages"
 for program in batchhost formtool baltrove-password; do
   page="$usr/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "no manual page $page"
-  complaints=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
+  source=$(zcat "$page")
+  complaints=$(groff -man -Tutf8 -ww -z 2>&1 <<<"$source")
   [ -z "$complaints" ] || fail "$program.1 does not render cleanly: $complaints"
-  zcat "$page" | grep -q '^\.SH "EXIT STATUS"' || fail "$program.1 has no exit statuses"
+  grep -q '^\.SH "EXIT STATUS"' <<<"$source" || fail "$program.1 has no exit statuses"
 done
 [ -f "$usr/share/doc/baltrove/docs/CONFIGURATION.md" ] || fail "the docs are not installed"
 
