@@ -6,12 +6,14 @@
 #   scripts/demo-company.sh            SQL Server dialect (MSSQL)
 #   scripts/demo-company.sh --oracle   Oracle dialect
 # Called by scripts/demo.sh after the build; the demo lives in ./demo/.
+# BALTROVE_DEMO_BIN names the folder of the programs (build/release/bin when unset),
+# BALTROVE_DEMO_DIR the demo's folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dialect=MSSQL
 [ "${1:-}" = "--oracle" ] && dialect=ORACLE
 bin=${BALTROVE_DEMO_BIN:-$PWD/build/release/bin}
-demo=$PWD/demo
+demo=${BALTROVE_DEMO_DIR:-$PWD/demo}
 rm -rf "$demo"
 
 # The company itself: registry file, profiles, alias file and the databases SYS and CO1

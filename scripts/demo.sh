@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, makes a demo company and runs the main job.
+# Installs what is missing, builds what the demo runs, makes a demo company and runs the main
+# job on it.
+#   scripts/demo.sh            SQL Server dialect
+#   scripts/demo.sh --oracle   Oracle dialect
+# The build has a folder of its own, build/demo, without the tests and benchmarks: only the job
+# host, the module, the back-ends the job creates and the password tool are built. (The GB/BIG5
+# library is loaded only where a profile asks for conversion, which the demo's do not.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
-if [ -x scripts/demo-company.sh ]; then
-  exec scripts/demo-company.sh "$@"
+scripts/deps.sh demo
+
+build=build/demo
+launcher=()
+if command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ]; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-echo "The job module is not built yet; the platform and database layers were built and can be tested with scripts/test.sh."
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBALTROVE_TESTS=OFF -DBALTROVE_BENCH=OFF "${launcher[@]}" >/dev/null
+# Nothing links the module or the back-ends the registry file names, so they are named here.
+cmake --build "$build" -j "$(nproc)" --target batchhost ZENK07S SampleBackends baltrove-password
+
+BALTROVE_DEMO_BIN="$PWD/$build/bin" exec scripts/demo-company.sh "$@"

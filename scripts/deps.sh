@@ -1,16 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with. Safe to run again:
-# only missing packages are installed.
+# Installs the Debian packages a command needs. Safe to run again: only missing packages are
+# installed.
+#   scripts/deps.sh demo      compiler, build tools and the libraries: enough for scripts/demo.sh
+#   scripts/deps.sh package   also what makes and checks the Debian package (scripts/package.sh)
+#   scripts/deps.sh test      also the test libraries, the PostgreSQL server and its ODBC driver,
+#                             clang for the fuzzers (the default: what scripts/test.sh needs)
 set -euo pipefail
-packages=(
-  cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+need=${1:-test}
+
+demo=(
+  cmake ninja-build g++ pkg-config
   libsqlite3-dev sqlite3
-  unixodbc unixodbc-dev odbc-postgresql postgresql
+  unixodbc-dev
   libfmt-dev libcli11-dev nlohmann-json3-dev
   libopencc-dev opencc
   libcairo2-dev libpango1.0-dev fontconfig fonts-arphic-uming
+)
+package=(help2man groff-base dpkg-dev file)
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  unixodbc odbc-postgresql postgresql
   clang libclang-rt-14-dev
 )
+
+case "$need" in
+  demo) packages=("${demo[@]}") ;;
+  package) packages=("${demo[@]}" "${package[@]}") ;;
+  test) packages=("${demo[@]}" "${package[@]}" "${test[@]}") ;;
+  *)
+    echo "usage: scripts/deps.sh [demo|package|test]  (unknown: '$need')" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

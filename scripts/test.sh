@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build, the
 # sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer), a short run of
-# each fuzz target, and the PostgreSQL tests against a throw-away server.
+# each fuzz target, the PostgreSQL tests against a throw-away server, and the Debian package
+# installed into a scratch root.
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    release build and its tests only
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
-scripts/deps.sh
+scripts/deps.sh test
 jobs=$(nproc)
 
 run_preset() {
@@ -35,4 +36,7 @@ if [ -x scripts/pgtest.sh ]; then
   echo "== PostgreSQL through ODBC"
   scripts/pgtest.sh
 fi
+echo "== the Debian package: installed into a scratch root, its batchhost runs the demo job"
+scripts/package.sh --check
+
 echo "All tests passed."

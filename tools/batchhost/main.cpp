@@ -216,11 +216,20 @@ void PrintStep(const TCheckStep& step) {
 }
 
 // The host's own link of the chain: the module loads and is a batch module.
+// The folder of the sample back-ends as the library search finds them: beside batchhost in
+// the build tree, lib/baltrove when installed; empty when they are not there.
+std::string SampleBackEndFolder() {
+  const TLibrary plugin(LoadLibrary("SampleBackends.so"));
+  if (!plugin) return "";
+  void* factory = plugin.Symbol("CreateAutomationObject");
+  return factory == nullptr ? "" : ModuleFolderOf(factory);
+}
+
 bool CheckModule(const std::string& moduleFile) {
   const TLibrary module(LoadLibrary(moduleFile));
   if (!module) {
     PrintStep({TCheckStatus::Fault, "module " + moduleFile, "cannot be loaded: " + LastLibraryError(),
-               "name the batch module with --module (default: ZENK07S.so beside batchhost)"});
+               "name the batch module with --module (default: ZENK07S.so, beside batchhost or in its lib/baltrove)"});
     return false;
   }
   if (module.Symbol("GetSvrController") == nullptr) {
@@ -228,7 +237,10 @@ bool CheckModule(const std::string& moduleFile) {
                "name the batch module with --module"});
     return false;
   }
-  PrintStep({TCheckStatus::Ok, "module " + moduleFile, "loads and exports GetSvrController", ""});
+  // A bare name is found by the library search; say where it came from.
+  const std::string folder = ModuleFolderOf(module.Symbol("GetSvrController"));
+  PrintStep({TCheckStatus::Ok, "module " + moduleFile,
+             "loads from " + folder + " and exports GetSvrController", ""});
   return true;
 }
 
@@ -266,7 +278,7 @@ int RunInit(const TInitOptions& init) {
   options.Folder = init.folder;
   options.Dialect = UpperCase(init.dialect);
   options.OdbcConnection = init.odbc;
-  options.PluginFolder = ExecutableFolder();
+  options.PluginFolder = SampleBackEndFolder();
   TNewCompany made;
   try {
     made = MakeNewCompany(options);
@@ -282,7 +294,7 @@ int RunInit(const TInitOptions& init) {
             << "  run logs        " << made.LogFolder << "\n";
   for (const std::string& file : made.DatabaseFiles) std::cout << "  database        " << file << "\n";
   if (!made.BackEndsRegistered)
-    std::cout << "The back-end plugin SampleBackends.so is not beside batchhost: register yours in "
+    std::cout << "The back-end plugin SampleBackends.so was not found (beside batchhost or in its lib/baltrove): register yours in "
               << made.RegistryFile << " (CounterS.Class1).\n";
   if (!made.SchemaScript.empty()) {
     std::cout << "Create the tables on the server with " << made.SchemaScript
@@ -309,7 +321,8 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 int main(int argc, char** argv) {
   TOptions options;
   CLI::App app{"Runs a batch module: loads it, hands it the parameter array, prints its result."};
-  app.add_option("--module", options.module, "the batch module (default: ZENK07S.so beside batchhost)");
+  app.add_option("--module", options.module,
+                 "the batch module (default: ZENK07S.so beside batchhost, else in ../lib/baltrove)");
   app.set_version_flag("--version", std::string("batchhost ") + BALTROVE_VERSION);
   app.add_option("--progress", options.progress,
                  "how the progress window is shown (default: BALTROVE_PROGRESS, else auto)")
@@ -376,7 +389,9 @@ int main(int argc, char** argv) {
     return ExitUsage;
   }
   setenv("BALTROVE_PROGRESS", progress.c_str(), 1);
-  const std::string moduleFile = options.module.empty() ? ExecutableFolder() + "ZENK07S.so" : options.module;
+  // A bare name: beside batchhost in the build tree, else through batchhost's RUNPATH in the
+  // installed lib/baltrove.
+  const std::string moduleFile = options.module.empty() ? "ZENK07S.so" : options.module;
   if (check->parsed()) return RunCheck(moduleFile, params);
   return RunModule(options, moduleFile, params);
 }
