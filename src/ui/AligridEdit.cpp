@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "vcl/Forms.h"
 
@@ -506,120 +507,128 @@ void TStringAlignGrid::WndProc(TMessage& message) {
 
 // ---- navigation ----
 
-T_nextcell TStringAlignGrid::Reversed(T_nextcell direction) {
-  switch (direction) {
-    case nc_rightdown: return nc_leftup;
-    case nc_leftup: return nc_rightdown;
-    case nc_downright: return nc_upleft;
-    case nc_upleft: return nc_downright;
-    case nc_leftdown: return nc_rightup;
-    case nc_rightup: return nc_leftdown;
-    case nc_downleft: return nc_upright;
-    case nc_upright: return nc_downleft;
-  }
-  return direction;
+namespace {
+
+// One direction of next-cell navigation: a step along the first axis, and a step along
+// the other axis when the first one runs past its last cell. The eight directions
+// differ only in these three values.
+struct TNextCellRule {
+  bool ColumnsFirst;  // across the row first (right, left), else down the column
+  int ColStep;        // +1 to the right, -1 to the left
+  int RowStep;        // +1 down, -1 up
+};
+
+constexpr TNextCellRule kNextCellRules[] = {
+    {true, +1, +1},   // nc_rightdown
+    {false, +1, +1},  // nc_downright
+    {true, -1, +1},   // nc_leftdown
+    {false, -1, +1},  // nc_downleft
+    {true, -1, -1},   // nc_leftup
+    {false, -1, -1},  // nc_upleft
+    {true, +1, -1},   // nc_rightup
+    {false, +1, -1},  // nc_upright
+};
+
+const TNextCellRule* RuleOf(T_nextcell direction) {
+  auto index = static_cast<size_t>(direction);
+  return index < std::size(kNextCellRules) ? &kNextCellRules[index] : nullptr;
 }
 
+T_nextcell DirectionOf(bool columnsFirst, int colStep, int rowStep) {
+  for (size_t i = 0; i < std::size(kNextCellRules); ++i) {
+    const TNextCellRule& rule = kNextCellRules[i];
+    if (rule.ColumnsFirst == columnsFirst && rule.ColStep == colStep && rule.RowStep == rowStep) {
+      return static_cast<T_nextcell>(i);
+    }
+  }
+  return nc_rightdown;
+}
+
+// The first and last index of an axis in the order a step walks it.
+struct TAxis {
+  int First;
+  int Last;
+  int Start(int step) const { return step > 0 ? First : Last; }
+  // Only the side the step moves towards counts: a position before the start (a fixed
+  // cell) is not past the end.
+  bool Beyond(int index, int step) const { return step > 0 ? index > Last : index < First; }
+};
+
+}  // namespace
+
+T_nextcell TStringAlignGrid::Reversed(T_nextcell direction) {
+  const TNextCellRule* rule = RuleOf(direction);
+  return rule ? DirectionOf(rule->ColumnsFirst, -rule->ColStep, -rule->RowStep) : direction;
+}
+
+// Past the last cell with lc_newcolrow: a row (directions across the rows) or a column
+// (directions down the columns) is added at the end the step walks towards, and the
+// step goes on at the start of it.
 TGridCoord TStringAlignGrid::AddForDirection(T_nextcell direction) {
+  const TNextCellRule* rule = RuleOf(direction);
+  if (!rule) return {-1, -1};
   const int firstCol = FixedCols();
   const int firstRow = FixedRows();
-  switch (direction) {
-    case nc_rightdown: InsertRow(RowCount()); return {firstCol, RowCount() - 1};
-    case nc_downright: InsertCol(ColCount()); return {ColCount() - 1, firstRow};
-    case nc_leftdown: InsertRow(RowCount()); return {ColCount() - 1, RowCount() - 1};
-    case nc_downleft: InsertCol(firstCol); return {firstCol, firstRow};
-    case nc_leftup: InsertRow(firstRow); return {ColCount() - 1, firstRow};
-    case nc_upleft: InsertCol(firstCol); return {firstCol, RowCount() - 1};
-    case nc_rightup: InsertRow(firstRow); return {firstCol, firstRow};
-    case nc_upright: InsertCol(ColCount()); return {ColCount() - 1, RowCount() - 1};
+  if (rule->ColumnsFirst) {
+    InsertRow(rule->RowStep > 0 ? RowCount() : firstRow);
+    return {rule->ColStep > 0 ? firstCol : ColCount() - 1, rule->RowStep > 0 ? RowCount() - 1 : firstRow};
   }
-  return {-1, -1};
+  InsertCol(rule->ColStep > 0 ? ColCount() : firstCol);
+  return {rule->ColStep > 0 ? ColCount() - 1 : firstCol, rule->RowStep > 0 ? firstRow : RowCount() - 1};
 }
 
 TGridCoord TStringAlignGrid::FirstForDirection(T_nextcell direction) const {
-  const int firstCol = FixedCols();
-  const int firstRow = FixedRows();
-  const int lastCol = ColCount() - 1;
-  const int lastRow = RowCount() - 1;
-  switch (direction) {
-    case nc_rightdown:
-    case nc_downright: return {firstCol, firstRow};
-    case nc_leftdown:
-    case nc_downleft: return {lastCol, firstRow};
-    case nc_leftup:
-    case nc_upleft: return {lastCol, lastRow};
-    case nc_rightup:
-    case nc_upright: return {firstCol, lastRow};
-  }
-  return {-1, -1};
+  const TNextCellRule* rule = RuleOf(direction);
+  if (!rule) return {-1, -1};
+  TAxis cols{FixedCols(), ColCount() - 1};
+  TAxis rows{FixedRows(), RowCount() - 1};
+  return {cols.Start(rule->ColStep), rows.Start(rule->RowStep)};
 }
 
 TGridCoord TStringAlignGrid::NextCell(int col, int row, T_nextcell direction, T_lastcell lastRule, bool* added) {
   if (added) *added = false;
-  const int firstCol = FixedCols();
-  const int firstRow = FixedRows();
-  const int lastCol = ColCount() - 1;
-  const int lastRow = RowCount() - 1;
-  bool past = false;
-  switch (direction) {
-    case nc_rightdown:
-      if (++col > lastCol) col = firstCol, ++row;
-      past = row > lastRow;
-      break;
-    case nc_downright:
-      if (++row > lastRow) row = firstRow, ++col;
-      past = col > lastCol;
-      break;
-    case nc_leftdown:
-      if (--col < firstCol) col = lastCol, ++row;
-      past = row > lastRow;
-      break;
-    case nc_downleft:
-      if (++row > lastRow) row = firstRow, --col;
-      past = col < firstCol;
-      break;
-    case nc_leftup:
-      if (--col < firstCol) col = lastCol, --row;
-      past = row < firstRow;
-      break;
-    case nc_upleft:
-      if (--row < firstRow) row = lastRow, --col;
-      past = col < firstCol;
-      break;
-    case nc_rightup:
-      if (++col > lastCol) col = firstCol, --row;
-      past = row < firstRow;
-      break;
-    case nc_upright:
-      if (--row < firstRow) row = lastRow, ++col;
-      past = col > lastCol;
-      break;
+  const TNextCellRule* rule = RuleOf(direction);
+  if (!rule) return {col, row};
+  TAxis cols{FixedCols(), ColCount() - 1};
+  TAxis rows{FixedRows(), RowCount() - 1};
+  // The first axis moves; when it runs off its end it starts again and the other
+  // axis moves on, and only running off the other axis's end is past the last cell.
+  int& inner = rule->ColumnsFirst ? col : row;
+  int& outer = rule->ColumnsFirst ? row : col;
+  const TAxis& innerAxis = rule->ColumnsFirst ? cols : rows;
+  const TAxis& outerAxis = rule->ColumnsFirst ? rows : cols;
+  const int innerStep = rule->ColumnsFirst ? rule->ColStep : rule->RowStep;
+  const int outerStep = rule->ColumnsFirst ? rule->RowStep : rule->ColStep;
+  inner += innerStep;
+  if (innerAxis.Beyond(inner, innerStep)) {
+    inner = innerAxis.Start(innerStep);
+    outer += outerStep;
   }
-  if (!past) return {col, row};
+  if (!outerAxis.Beyond(outer, outerStep)) return {col, row};
   switch (lastRule) {
     case lc_newcolrow:
       if (added) *added = true;
       return AddForDirection(direction);
     case lc_stop: return {-1, -1};
     case lc_first: return FirstForDirection(direction);
-    case lc_exit: {
-      // The form moves the focus on to the next control in tab order.
-      if (TWinControl* top = TopLevel(); top && top != this) {
-        std::vector<TWinControl*> order = top->TabList();
-        auto self = std::find(order.begin(), order.end(), this);
-        if (self != order.end()) {
-          for (auto it = std::next(self); it != order.end(); ++it) {
-            if ((*it)->CanFocus() && !ContainsControl(*it)) {
-              (*it)->SetFocus();
-              break;
-            }
-          }
-        }
-      }
-      return {-1, -1};
-    }
+    case lc_exit: FocusNextControl(); return {-1, -1};
   }
   return {-1, -1};
+}
+
+// The form moves the focus on to the next control in tab order.
+void TStringAlignGrid::FocusNextControl() {
+  TWinControl* top = TopLevel();
+  if (!top || top == this) return;
+  std::vector<TWinControl*> order = top->TabList();
+  auto self = std::find(order.begin(), order.end(), this);
+  if (self == order.end()) return;
+  for (auto it = std::next(self); it != order.end(); ++it) {
+    if ((*it)->CanFocus() && !ContainsControl(*it)) {
+      (*it)->SetFocus();
+      return;
+    }
+  }
 }
 
 TGridCoord TStringAlignGrid::NextEditableCell(int col, int row) {
