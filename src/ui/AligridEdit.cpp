@@ -472,6 +472,7 @@ void TStringAlignGrid::EndCellEdit(int col, int row, bool byEnter) {
     editor->editBegun_ = false;
   }
   MoveCurrent(next.X, next.Y);
+  ScrollCurrentInView();
   SetEditorMode(true);
   ShowEditor();
 }
@@ -649,7 +650,9 @@ void TStringAlignGrid::StepTab(TShiftState shift) {
   TGridCoord start{Col(), Row()};
   TGridCoord position = NextCell(start.X, start.Y, direction, afterLastCellTab_);
   if (position.X < 0) position = start;
-  if (position.X != Col() || position.Y != Row()) MoveCurrent(position.X, position.Y);
+  if (position.X == Col() && position.Y == Row()) return;
+  MoveCurrent(position.X, position.Y);
+  ScrollCurrentInView();
 }
 
 // ---- keys, focus, mouse ----

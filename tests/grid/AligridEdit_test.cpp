@@ -423,4 +423,74 @@ TEST_F(AlignGridEdit, ClicksOnFixedCellsNameTheirRowOrColumn) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"row 2", "col 3"}));
 }
 
+// ---- keyboard scrolling ----
+
+struct TScrollCase {
+  const char* Name;
+  uint16_t Key;
+  int Presses;
+  bool EditorOpen;  // Enter moves on from an open editor
+  int Col;          // where the current cell ends
+  int Row;
+};
+
+// Eight columns of 100 and twenty rows of 24 on a 420 x 200 grid: columns 1 to 3 and
+// rows 1 to 6 show whole. The cell the keys end on is lime; in the picture it must show
+// whole, inside the grid's client area.
+class AlignGridKeyScroll : public ::testing::TestWithParam<TScrollCase> {
+ protected:
+  TGridOnForm fixture{8, 20};
+  TStringAlignGrid& grid = *fixture.Grid;
+};
+
+TEST_P(AlignGridKeyScroll, TheCurrentCellStaysInView) {
+  const TScrollCase& c = GetParam();
+  grid.SetOptions(grid.Options() | goEditing | goTabs);
+  grid.SetAutoEditNextCell(true);
+  grid.SetColorCell(c.Col, c.Row, clLime);
+  grid.SetFocus();
+  TControl* target = &grid;
+  if (c.EditorOpen) {
+    grid.Perform(WM_KEYDOWN, MakeKeyParam(VK_F2, 0));
+    target = grid.AlignEditor();
+    ASSERT_NE(target, nullptr);
+  }
+  for (int i = 0; i < c.Presses; ++i) target->Perform(WM_KEYDOWN, MakeKeyParam(c.Key, 0));
+  ASSERT_EQ(grid.Col(), c.Col);
+  ASSERT_EQ(grid.Row(), c.Row);
+  auto shot = fixture.Picture();
+  TRect client = Rect(0, 0, grid.ClientWidth(), grid.ClientHeight());
+  TRect lime = ColorBox(*shot, client, clLime);
+  ASSERT_LE(lime.Left, lime.Right) << "the current cell is not in the picture";
+  EXPECT_EQ(lime.Right - lime.Left + 1, 100);
+  EXPECT_EQ(lime.Bottom - lime.Top + 1, 24);
+  if (c.EditorOpen) {
+    TRect editor = grid.AlignEditor()->BoundsRect();
+    TRect cell = grid.CellRect(c.Col, c.Row);
+    EXPECT_EQ(editor.Left, cell.Left);
+    EXPECT_EQ(editor.Top, cell.Top);
+    EXPECT_EQ(editor.Right, cell.Right);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AlignGridKeyScroll,
+    ::testing::Values(TScrollCase{"DownPastTheLastRow", VK_DOWN, 10, false, 1, 11},
+                      TScrollCase{"RightPastTheLastColumn", VK_RIGHT, 5, false, 6, 1},
+                      TScrollCase{"TabPastTheLastColumn", VK_TAB, 5, false, 6, 1},
+                      TScrollCase{"EnterPastTheLastColumn", VK_RETURN, 5, true, 6, 1},
+                      TScrollCase{"EndToTheLastColumn", VK_END, 1, false, 7, 1}),
+    [](const ::testing::TestParamInfo<TScrollCase>& param) { return std::string(param.param.Name); });
+
+TEST(AlignGridKeyScrollBack, UpAfterDownShowsTheFirstRowsAgain) {
+  TGridOnForm fixture{8, 20};
+  TStringAlignGrid& grid = *fixture.Grid;
+  grid.SetFocus();
+  for (int i = 0; i < 10; ++i) grid.Perform(WM_KEYDOWN, MakeKeyParam(VK_DOWN, 0));
+  EXPECT_EQ(grid.TopRow(), 6);  // row 11 is the last whole row
+  for (int i = 0; i < 10; ++i) grid.Perform(WM_KEYDOWN, MakeKeyParam(VK_UP, 0));
+  EXPECT_EQ(grid.TopRow(), 1);
+  EXPECT_EQ(grid.Row(), 1);
+}
+
 }  // namespace
