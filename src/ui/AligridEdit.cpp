@@ -59,6 +59,14 @@ std::vector<std::string> ShownItems(const TControlInfo& control) {
   return shown;
 }
 
+// Every item of the list is one line high: the tallest line of the shown items, so that
+// a line of Chinese text (drawn from a font with other metrics) fits as a Latin one does.
+int PickListItemHeight(const TFont& font, const TStringList& items) {
+  int height = MeasureText(font, "Wg").cy;
+  for (const std::string& item : items.Lines()) height = std::max(height, MeasureText(font, item).cy);
+  return height;
+}
+
 }  // namespace
 
 // ---- TPopupListbox ----
@@ -127,7 +135,6 @@ void TNewInplaceEdit::UpdateContents() {
   if (editStyle_ == esPickList && pickList_) {
     pickList_->SetColor(grid_->CellBrush(col, row).Color());
     pickList_->Font().Assign(grid_->CellFont(col, row));
-    pickList_->SetItemHeight(MeasureText(grid_->CellFont(col, row), "w").cy);
   }
   TInplaceEdit::UpdateContents();
   editCol_ = col;
@@ -287,18 +294,19 @@ void TNewInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int
   TInplaceEdit::MouseUp(button, shift, x, y);
 }
 
+// The list is a pop-up, as on the platform: it stands on the form in front of every
+// control, so that it shows whole below (or above) the editor instead of being cut to
+// the editor's bounds. The editor still owns it.
 void TNewInplaceEdit::DropDown() {
   if (editStyle_ != esPickList || droppedDown_ || editCol_ < 0) return;
-  if (!pickList_) {
-    pickList_ = new TPopupListbox(this);
-    pickList_->SetParent(this);
-  }
+  if (!pickList_) pickList_ = new TPopupListbox(this);
   const TControlInfo& control = grid_->CellControl(editCol_, editRow_);
   TStringList shown;
   for (const std::string& item : ShownItems(control)) shown.Add(item);
   pickList_->Items().Assign(shown);
   pickList_->SetColor(Color());
   pickList_->Font().Assign(Font());
+  pickList_->SetItemHeight(PickListItemHeight(Font(), shown));
   int count = pickList_->Items().Count();
   int dropDownCount = control.items() ? std::max(control.items()->dropDownCount, 1) : 8;
   int height = std::min(count, dropDownCount) * pickList_->ItemHeight() + 4;
@@ -306,9 +314,18 @@ void TNewInplaceEdit::DropDown() {
   pickList_->SetItemIndex(index >= 0 ? index : 0);
   int width = Width();
   for (const std::string& item : pickList_->Items().Lines()) width = std::max(width, MeasureText(Font(), item).cx + 8);
+  TPoint origin = ClientOrigin();
   int top = Height();
-  if (ClientOrigin().Y + Height() + height > Screen->Height()) top = -height;
-  pickList_->SetBounds(0, top, width, height);
+  if (origin.Y + Height() + height > Screen->Height()) top = -height;
+  TWinControl* host = TopLevel();
+  if (host && host != this) {
+    pickList_->SetParent(host);
+    pickList_->SetBounds(origin.X, origin.Y + top, width, height);
+  } else {  // an editor on no form: the list stays within it
+    pickList_->SetParent(this);
+    pickList_->SetBounds(0, top, width, height);
+  }
+  pickList_->BringToFront();
   pickList_->ClearSearch();
   pickList_->Show();
   droppedDown_ = true;

@@ -367,6 +367,45 @@ TEST_F(PickList, DroppingDownShowsTheShownPartsAndEnterTakesTheSelection) {
   EXPECT_EQ(grid.Cells(1, 1), "Blueberry");
 }
 
+// The open list is a pop-up in front of the grid: it shows whole below its editor, and
+// every item is as high as the others, whenever and wherever the list opens.
+TEST_F(PickList, TheOpenListShowsBelowItsEditorWithSteadyItemHeights) {
+  TNewInplaceEdit& editor = Open();
+  Key(editor, VK_DOWN, ssAlt);
+  TPopupListbox* list = editor.PickList();
+  ASSERT_NE(list, nullptr);
+  const TRect cell = grid.CellRect(1, 1);
+  const TRect below = Rect(cell.Left, cell.Bottom, cell.Left + list->Width(), cell.Bottom + list->Height());
+  auto band = [&](int item) {
+    Key(editor, item == 0 ? VK_UP : VK_DOWN);
+    auto shot = fixture.Picture();
+    return ColorBox(*shot, below, clHighlight);
+  };
+  const int itemHeight = list->ItemHeight();
+  TRect first = band(0);
+  ASSERT_LE(first.Left, first.Right) << "the open list is not in the picture";
+  EXPECT_EQ(first.Top, cell.Bottom + 2);
+  TRect second = band(1);
+  TRect third = band(2);
+  for (const TRect& item : {first, second, third}) EXPECT_EQ(item.Bottom - item.Top + 1, itemHeight);
+  EXPECT_EQ(second.Top - first.Top, itemHeight);
+  EXPECT_EQ(third.Top - second.Top, itemHeight);
+  // The text of an item fits its band.
+  auto shot = fixture.Picture();
+  TRect text = ColorBox(*shot, third, clHighlightText);
+  ASSERT_LE(text.Left, text.Right);
+  EXPECT_GT(text.Top, third.Top);
+  EXPECT_LT(text.Bottom, third.Bottom);
+  // Opened again on another cell, the items keep their height.
+  Key(editor, VK_ESCAPE);
+  Key(editor, VK_ESCAPE);
+  grid.Perform(WM_KEYDOWN, MakeKeyParam(VK_DOWN, 0));
+  TNewInplaceEdit& again = OpenEditor();
+  Key(again, VK_DOWN, ssAlt);
+  ASSERT_TRUE(again.DroppedDown());
+  EXPECT_EQ(again.PickList()->ItemHeight(), itemHeight);
+}
+
 class CheckBoxCell : public AlignGridEdit {
  protected:
   void SetUp() override {
