@@ -18,8 +18,9 @@ std::string QuoteBytes(std::string_view bytes) {
   if (bytes.empty()) return "''";
   std::string out;
   bool quoted = false;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
+  for (char c : bytes) {
+    auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code < 127) {
       if (!quoted) out += '\'';
       quoted = true;
       out += c;
@@ -27,7 +28,7 @@ std::string QuoteBytes(std::string_view bytes) {
     } else {
       if (quoted) out += '\'';
       quoted = false;
-      out += fmt::format("#{}", static_cast<int>(c));
+      out += fmt::format("#{}", static_cast<int>(code));
     }
   }
   if (quoted) out += '\'';
