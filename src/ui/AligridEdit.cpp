@@ -350,10 +350,13 @@ void TNewInplaceEdit::CloseUp(bool accept) {
 void TNewInplaceEdit::WndProc(TMessage& message) {
   if (message.Msg == WM_KILLFOCUS) {
     auto* next = reinterpret_cast<TControl*>(message.WParam);
+    if (next != pickList_) CloseUp(false);
     TInplaceEdit::WndProc(message);
     if (next != grid_ && next != pickList_) grid_->Perform(WM_KILLFOCUS, message.WParam);
     return;
   }
+  // The open list stands on the form, not in the editor: it closes with the editor.
+  if (message.Msg == CM_VISIBLECHANGED && message.WParam == 0) CloseUp(false);
   TInplaceEdit::WndProc(message);
 }
 

@@ -406,6 +406,23 @@ TEST_F(PickList, TheOpenListShowsBelowItsEditorWithSteadyItemHeights) {
   EXPECT_EQ(again.PickList()->ItemHeight(), itemHeight);
 }
 
+TEST_F(PickList, TheOpenListClosesWithItsEditor) {
+  grid.SetCells(1, 1, "Banana");
+  TNewInplaceEdit& editor = Open();
+  Key(editor, VK_DOWN, ssAlt);
+  TPopupListbox* list = editor.PickList();
+  ASSERT_TRUE(list && list->Visible());
+  Key(editor, VK_DOWN);
+  editor.Hide();
+  EXPECT_FALSE(editor.DroppedDown());
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(grid.Cells(1, 1), "Banana");  // closed without taking the item
+  auto shot = fixture.Picture();
+  TRect cell = grid.CellRect(1, 1);
+  TRect below = ColorBox(*shot, Rect(cell.Left, cell.Bottom, cell.Right + 40, fixture.Form->Height()), clHighlight);
+  EXPECT_GT(below.Left, below.Right) << "the closed list is still drawn";
+}
+
 class CheckBoxCell : public AlignGridEdit {
  protected:
   void SetUp() override {
