@@ -224,60 +224,116 @@ void TCodeConverter::SetFontCharset(uint8_t kind, TFont& font) const {
   }
 }
 
-// One property step of the walk, named by its property ("Font", "Hint", ...).
-void TCodeConverter::RunPropertyStep(TComponent& component, const std::string& step) const {
-  uint8_t kind = formKind_;
-  if (step == "Font" || step == "TitleFont") {
-    if (const TPropInfo* prop = FindProp(component, step.c_str(), "TFont")) {
-      if (auto* font = dynamic_cast<TFont*>(GetObjectProp(component, *prop))) SetFontCharset(kind, *font);
-    }
-  } else if (step == "Caption" || step == "Hint" || step == "ButtonHint") {
-    for (const char* name : {step.c_str(), step == "Hint" ? "ButtonHint" : nullptr}) {
-      if (!name) continue;
-      const TPropInfo* prop = FindStringProp(component, name);
-      if (!prop) continue;
-      std::string text = GetStrProp(component, *prop);
-      if (!text.empty()) SetStrProp(component, *prop, ConvertValue(kind, TVariant(text)).AsString());
-    }
-  } else if (step == "Items" || step == "Lines") {
-    const TPropInfo* prop = FindProp(component, step.c_str(), "TStrings");
-    if (!prop) return;
-    auto* list = dynamic_cast<TStringList*>(GetObjectProp(component, *prop));
-    if (!list) return;
-    TCustomComboBox* combo = step == "Items" ? AsComboWithItems(component) : nullptr;
+namespace {
+
+// The property steps of the walk. Each converts one kind of property of a component in
+// the direction of a conversion kind; a component without the property is left alone.
+using TPropertyStepProc = void (*)(const TCodeConverter& converter, uint8_t kind, TComponent& component,
+                                   const char* property);
+
+void ConvertFontStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+  if (const TPropInfo* prop = FindProp(component, property, "TFont")) {
+    if (auto* font = dynamic_cast<TFont*>(GetObjectProp(component, *prop))) converter.SetFontCharset(kind, *font);
+  }
+}
+
+void ConvertTextStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+  const TPropInfo* prop = FindStringProp(component, property);
+  if (!prop) return;
+  std::string text = GetStrProp(component, *prop);
+  if (!text.empty()) SetStrProp(component, *prop, converter.ConvertValue(kind, TVariant(text)).AsString());
+}
+
+// A lookup button keeps the hint of its button apart: the hint step converts both.
+void ConvertHintStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+  ConvertTextStep(converter, kind, component, property);
+  ConvertTextStep(converter, kind, component, "ButtonHint");
+}
+
+TStringList* StringsOf(TComponent& component, const char* property) {
+  const TPropInfo* prop = FindProp(component, property, "TStrings");
+  return prop ? dynamic_cast<TStringList*>(GetObjectProp(component, *prop)) : nullptr;
+}
+
+void ConvertLines(const TCodeConverter& converter, uint8_t kind, TStringList& list) {
+  list.SetText(converter.ConvertValue(kind, TVariant(list.Text())).AsString());
+}
+
+void ConvertLinesStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+  if (TStringList* list = StringsOf(component, property)) ConvertLines(converter, kind, *list);
+}
+
+// Setting a combo box's items drops its selection: the selected index is kept.
+void ConvertItemsStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+  TStringList* list = StringsOf(component, property);
+  if (!list) return;
+  TCustomComboBox* combo = AsComboWithItems(component);
+  int index = combo ? combo->ItemIndex() : -1;
+  ConvertLines(converter, kind, *list);
+  if (combo) combo->SetItemIndex(index);
+}
+
+// Lists and combo boxes are drawn by their owner, so that the converted texts show in
+// the right character set.
+void OwnerDrawStep(const TCodeConverter&, uint8_t, TComponent& component, const char* property) {
+  const TPropInfo* prop = GetPropInfo(component, property);
+  if (!prop || !prop->GetOrd || !prop->SetOrd) return;
+  if (SameText(prop->TypeName, "TComboBoxStyle")) {
+    TCustomComboBox* combo = AsComboWithItems(component);
     int index = combo ? combo->ItemIndex() : -1;
-    list->SetText(ConvertValue(kind, TVariant(list->Text())).AsString());
-    if (combo) combo->SetItemIndex(index);
-  } else if (step == "Style") {
-    const TPropInfo* prop = GetPropInfo(component, "Style");
-    if (!prop || !prop->GetOrd || !prop->SetOrd) return;
-    if (SameText(prop->TypeName, "TComboBoxStyle")) {
-      TCustomComboBox* combo = AsComboWithItems(component);
-      int index = combo ? combo->ItemIndex() : -1;
-      int64_t style = GetOrdProp(component, *prop);
-      if (style == static_cast<int64_t>(TComboBoxStyle::csDropDown)) {
-        SetOrdProp(component, *prop, static_cast<int64_t>(TComboBoxStyle::csOwnerDrawVariable));
-      } else if (style == static_cast<int64_t>(TComboBoxStyle::csDropDownList)) {
-        SetOrdProp(component, *prop, static_cast<int64_t>(TComboBoxStyle::csOwnerDrawFixed));
-      }
-      if (combo && combo->ItemIndex() < 0) combo->SetItemIndex(index);
-    } else if (SameText(prop->TypeName, "TListBoxStyle")) {
-      if (GetOrdProp(component, *prop) == static_cast<int64_t>(TListBoxStyle::lbStandard)) {
-        SetOrdProp(component, *prop, static_cast<int64_t>(TListBoxStyle::lbOwnerDrawFixed));
-      }
+    int64_t style = GetOrdProp(component, *prop);
+    if (style == static_cast<int64_t>(TComboBoxStyle::csDropDown)) {
+      SetOrdProp(component, *prop, static_cast<int64_t>(TComboBoxStyle::csOwnerDrawVariable));
+    } else if (style == static_cast<int64_t>(TComboBoxStyle::csDropDownList)) {
+      SetOrdProp(component, *prop, static_cast<int64_t>(TComboBoxStyle::csOwnerDrawFixed));
     }
-  } else if (step == "Panels") {
-    const TPropInfo* prop = FindProp(component, "Panels", "TStatusPanels");
-    if (!prop) return;
-    auto* panels = dynamic_cast<TStatusPanels*>(GetObjectProp(component, *prop));
-    if (!panels) return;
-    for (int i = 0; i < panels->Count(); ++i) {
-      TStatusPanel& panel = (*panels)[i];
-      panel.SetText(ConvertValue(kind, TVariant(panel.Text())).AsString());
+    if (combo && combo->ItemIndex() < 0) combo->SetItemIndex(index);
+  } else if (SameText(prop->TypeName, "TListBoxStyle")) {
+    if (GetOrdProp(component, *prop) == static_cast<int64_t>(TListBoxStyle::lbStandard)) {
+      SetOrdProp(component, *prop, static_cast<int64_t>(TListBoxStyle::lbOwnerDrawFixed));
     }
   }
-  // "Text" (an edit's content) is a step of the walk that leaves the text alone: the
-  // content is the user's data, not a text of the form's design.
+}
+
+void ConvertPanelsStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+  const TPropInfo* prop = FindProp(component, property, "TStatusPanels");
+  if (!prop) return;
+  auto* panels = dynamic_cast<TStatusPanels*>(GetObjectProp(component, *prop));
+  if (!panels) return;
+  for (int i = 0; i < panels->Count(); ++i) {
+    TStatusPanel& panel = (*panels)[i];
+    panel.SetText(converter.ConvertValue(kind, TVariant(panel.Text())).AsString());
+  }
+}
+
+struct TPropertyStep {
+  const char* Property;
+  TPropertyStepProc Run;  // null: a step that changes nothing
+};
+
+constexpr TPropertyStep kPropertySteps[] = {
+    {"Font", ConvertFontStep},
+    {"TitleFont", ConvertFontStep},
+    {"Caption", ConvertTextStep},
+    {"Hint", ConvertHintStep},
+    {"ButtonHint", ConvertTextStep},
+    {"Items", ConvertItemsStep},
+    {"Lines", ConvertLinesStep},
+    {"Style", OwnerDrawStep},
+    {"Panels", ConvertPanelsStep},
+    // An edit's content is the user's data, not a text of the form's design.
+    {"Text", nullptr},
+};
+
+}  // namespace
+
+// One property step of the walk, named by its property ("Font", "Hint", ...).
+void TCodeConverter::RunPropertyStep(TComponent& component, const std::string& step) const {
+  for (const TPropertyStep& entry : kPropertySteps) {
+    if (step != entry.Property) continue;
+    if (entry.Run) entry.Run(*this, formKind_, component, entry.Property);
+    return;
+  }
 }
 
 // The exception list: true when the component is named there (and so handled here).

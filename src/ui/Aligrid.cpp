@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
 #include "ui/AligridEdit.h"
 #include "vcl/Mask.h"
 #include "vcl/Resources.h"
@@ -799,6 +800,25 @@ void TStringAlignGrid::PaintBackground(TCanvas& canvas, const TRect& cellRect, T
   if (state & (gdSelected | gdFocused)) canvas.Font().SetColor(clHighlightText);
 }
 
+namespace {
+
+// An ellipsis cell shows one line: the text up to its first line break (CR or LF), and
+// an ellipsis after it when more text follows, just as the ellipsis marks a line cut
+// at the cell's edge. The ellipsis is written in the font's code page, so it is the
+// same character the canvas draws where a line does not fit.
+std::string FirstLineShown(const std::string& text, TFontCharset charset) {
+  size_t end = text.find_first_of("\r\n");
+  if (end == std::string::npos) return text;
+  size_t rest = text.find_first_not_of("\r\n", end);
+  if (rest == std::string::npos) return text.substr(0, end);
+  static const char kEllipsis[] = "\xE2\x80\xA6";  // U+2026 in UTF-8
+  std::string ellipsis = ConvertCodePage(kEllipsis, 65001, CharsetCodePage(charset));
+  if (ellipsis.find('?') != std::string::npos) ellipsis = "...";
+  return text.substr(0, end) + ellipsis;
+}
+
+}  // namespace
+
 void TStringAlignGrid::PaintCellText(TCanvas& canvas, int col, int row, const TRect& rect) {
   TMyAlign alignment = AlignCell(col, row);
   T_Wordwrap wordwrap = WordwrapCell(col, row);
@@ -813,7 +833,10 @@ void TStringAlignGrid::PaintCellText(TCanvas& canvas, int col, int row, const TR
   if (alignment == alRight) flags |= tfRight;
   if (alignment == alCenter) flags |= tfCenter;
   if (wordwrap == ww_wordwrap) flags |= tfWordBreak;
-  if (wordwrap == ww_ellipsis) flags |= tfEndEllipsis | tfSingleLine;
+  if (wordwrap == ww_ellipsis) {
+    flags |= tfEndEllipsis | tfSingleLine;
+    text = FirstLineShown(text, canvas.Font().Charset());
+  }
   // Without word wrap the text still breaks at its own line breaks, as the platform
   // draws it; with an ellipsis it stays on one line.
   canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2), text, flags);

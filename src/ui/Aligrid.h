@@ -491,6 +491,7 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   static T_nextcell Reversed(T_nextcell direction);
   TGridCoord AddForDirection(T_nextcell direction);
   TGridCoord FirstForDirection(T_nextcell direction) const;
+  void FocusNextControl();
 
   // Attribute store. Cells and hints are kept by row, each row a list of columns, so
   // that inserting, moving or exchanging rows moves one handle per row. Both lists hold

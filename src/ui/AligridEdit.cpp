@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "vcl/Forms.h"
 
@@ -56,6 +57,14 @@ std::vector<std::string> ShownItems(const TControlInfo& control) {
     for (const std::string& line : control.items()->Lines()) shown.push_back(ShownPart(line));
   }
   return shown;
+}
+
+// Every item of the list is one line high: the tallest line of the shown items, so that
+// a line of Chinese text (drawn from a font with other metrics) fits as a Latin one does.
+int PickListItemHeight(const TFont& font, const TStringList& items) {
+  int height = MeasureText(font, "Wg").cy;
+  for (const std::string& item : items.Lines()) height = std::max(height, MeasureText(font, item).cy);
+  return height;
 }
 
 }  // namespace
@@ -126,7 +135,6 @@ void TNewInplaceEdit::UpdateContents() {
   if (editStyle_ == esPickList && pickList_) {
     pickList_->SetColor(grid_->CellBrush(col, row).Color());
     pickList_->Font().Assign(grid_->CellFont(col, row));
-    pickList_->SetItemHeight(MeasureText(grid_->CellFont(col, row), "w").cy);
   }
   TInplaceEdit::UpdateContents();
   editCol_ = col;
@@ -286,18 +294,19 @@ void TNewInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int
   TInplaceEdit::MouseUp(button, shift, x, y);
 }
 
+// The list is a pop-up, as on the platform: it stands on the form in front of every
+// control, so that it shows whole below (or above) the editor instead of being cut to
+// the editor's bounds. The editor still owns it.
 void TNewInplaceEdit::DropDown() {
   if (editStyle_ != esPickList || droppedDown_ || editCol_ < 0) return;
-  if (!pickList_) {
-    pickList_ = new TPopupListbox(this);
-    pickList_->SetParent(this);
-  }
+  if (!pickList_) pickList_ = new TPopupListbox(this);
   const TControlInfo& control = grid_->CellControl(editCol_, editRow_);
   TStringList shown;
   for (const std::string& item : ShownItems(control)) shown.Add(item);
   pickList_->Items().Assign(shown);
   pickList_->SetColor(Color());
   pickList_->Font().Assign(Font());
+  pickList_->SetItemHeight(PickListItemHeight(Font(), shown));
   int count = pickList_->Items().Count();
   int dropDownCount = control.items() ? std::max(control.items()->dropDownCount, 1) : 8;
   int height = std::min(count, dropDownCount) * pickList_->ItemHeight() + 4;
@@ -305,9 +314,18 @@ void TNewInplaceEdit::DropDown() {
   pickList_->SetItemIndex(index >= 0 ? index : 0);
   int width = Width();
   for (const std::string& item : pickList_->Items().Lines()) width = std::max(width, MeasureText(Font(), item).cx + 8);
+  TPoint origin = ClientOrigin();
   int top = Height();
-  if (ClientOrigin().Y + Height() + height > Screen->Height()) top = -height;
-  pickList_->SetBounds(0, top, width, height);
+  if (origin.Y + Height() + height > Screen->Height()) top = -height;
+  TWinControl* host = TopLevel();
+  if (host && host != this) {
+    pickList_->SetParent(host);
+    pickList_->SetBounds(origin.X, origin.Y + top, width, height);
+  } else {  // an editor on no form: the list stays within it
+    pickList_->SetParent(this);
+    pickList_->SetBounds(0, top, width, height);
+  }
+  pickList_->BringToFront();
   pickList_->ClearSearch();
   pickList_->Show();
   droppedDown_ = true;
@@ -332,10 +350,13 @@ void TNewInplaceEdit::CloseUp(bool accept) {
 void TNewInplaceEdit::WndProc(TMessage& message) {
   if (message.Msg == WM_KILLFOCUS) {
     auto* next = reinterpret_cast<TControl*>(message.WParam);
+    if (next != pickList_) CloseUp(false);
     TInplaceEdit::WndProc(message);
     if (next != grid_ && next != pickList_) grid_->Perform(WM_KILLFOCUS, message.WParam);
     return;
   }
+  // The open list stands on the form, not in the editor: it closes with the editor.
+  if (message.Msg == CM_VISIBLECHANGED && message.WParam == 0) CloseUp(false);
   TInplaceEdit::WndProc(message);
 }
 
@@ -471,6 +492,7 @@ void TStringAlignGrid::EndCellEdit(int col, int row, bool byEnter) {
     editor->editBegun_ = false;
   }
   MoveCurrent(next.X, next.Y);
+  ScrollCurrentInView();
   SetEditorMode(true);
   ShowEditor();
 }
@@ -506,120 +528,128 @@ void TStringAlignGrid::WndProc(TMessage& message) {
 
 // ---- navigation ----
 
-T_nextcell TStringAlignGrid::Reversed(T_nextcell direction) {
-  switch (direction) {
-    case nc_rightdown: return nc_leftup;
-    case nc_leftup: return nc_rightdown;
-    case nc_downright: return nc_upleft;
-    case nc_upleft: return nc_downright;
-    case nc_leftdown: return nc_rightup;
-    case nc_rightup: return nc_leftdown;
-    case nc_downleft: return nc_upright;
-    case nc_upright: return nc_downleft;
-  }
-  return direction;
+namespace {
+
+// One direction of next-cell navigation: a step along the first axis, and a step along
+// the other axis when the first one runs past its last cell. The eight directions
+// differ only in these three values.
+struct TNextCellRule {
+  bool ColumnsFirst;  // across the row first (right, left), else down the column
+  int ColStep;        // +1 to the right, -1 to the left
+  int RowStep;        // +1 down, -1 up
+};
+
+constexpr TNextCellRule kNextCellRules[] = {
+    {true, +1, +1},   // nc_rightdown
+    {false, +1, +1},  // nc_downright
+    {true, -1, +1},   // nc_leftdown
+    {false, -1, +1},  // nc_downleft
+    {true, -1, -1},   // nc_leftup
+    {false, -1, -1},  // nc_upleft
+    {true, +1, -1},   // nc_rightup
+    {false, +1, -1},  // nc_upright
+};
+
+const TNextCellRule* RuleOf(T_nextcell direction) {
+  auto index = static_cast<size_t>(direction);
+  return index < std::size(kNextCellRules) ? &kNextCellRules[index] : nullptr;
 }
 
+T_nextcell DirectionOf(bool columnsFirst, int colStep, int rowStep) {
+  for (size_t i = 0; i < std::size(kNextCellRules); ++i) {
+    const TNextCellRule& rule = kNextCellRules[i];
+    if (rule.ColumnsFirst == columnsFirst && rule.ColStep == colStep && rule.RowStep == rowStep) {
+      return static_cast<T_nextcell>(i);
+    }
+  }
+  return nc_rightdown;
+}
+
+// The first and last index of an axis in the order a step walks it.
+struct TAxis {
+  int First;
+  int Last;
+  int Start(int step) const { return step > 0 ? First : Last; }
+  // Only the side the step moves towards counts: a position before the start (a fixed
+  // cell) is not past the end.
+  bool Beyond(int index, int step) const { return step > 0 ? index > Last : index < First; }
+};
+
+}  // namespace
+
+T_nextcell TStringAlignGrid::Reversed(T_nextcell direction) {
+  const TNextCellRule* rule = RuleOf(direction);
+  return rule ? DirectionOf(rule->ColumnsFirst, -rule->ColStep, -rule->RowStep) : direction;
+}
+
+// Past the last cell with lc_newcolrow: a row (directions across the rows) or a column
+// (directions down the columns) is added at the end the step walks towards, and the
+// step goes on at the start of it.
 TGridCoord TStringAlignGrid::AddForDirection(T_nextcell direction) {
+  const TNextCellRule* rule = RuleOf(direction);
+  if (!rule) return {-1, -1};
   const int firstCol = FixedCols();
   const int firstRow = FixedRows();
-  switch (direction) {
-    case nc_rightdown: InsertRow(RowCount()); return {firstCol, RowCount() - 1};
-    case nc_downright: InsertCol(ColCount()); return {ColCount() - 1, firstRow};
-    case nc_leftdown: InsertRow(RowCount()); return {ColCount() - 1, RowCount() - 1};
-    case nc_downleft: InsertCol(firstCol); return {firstCol, firstRow};
-    case nc_leftup: InsertRow(firstRow); return {ColCount() - 1, firstRow};
-    case nc_upleft: InsertCol(firstCol); return {firstCol, RowCount() - 1};
-    case nc_rightup: InsertRow(firstRow); return {firstCol, firstRow};
-    case nc_upright: InsertCol(ColCount()); return {ColCount() - 1, RowCount() - 1};
+  if (rule->ColumnsFirst) {
+    InsertRow(rule->RowStep > 0 ? RowCount() : firstRow);
+    return {rule->ColStep > 0 ? firstCol : ColCount() - 1, rule->RowStep > 0 ? RowCount() - 1 : firstRow};
   }
-  return {-1, -1};
+  InsertCol(rule->ColStep > 0 ? ColCount() : firstCol);
+  return {rule->ColStep > 0 ? ColCount() - 1 : firstCol, rule->RowStep > 0 ? firstRow : RowCount() - 1};
 }
 
 TGridCoord TStringAlignGrid::FirstForDirection(T_nextcell direction) const {
-  const int firstCol = FixedCols();
-  const int firstRow = FixedRows();
-  const int lastCol = ColCount() - 1;
-  const int lastRow = RowCount() - 1;
-  switch (direction) {
-    case nc_rightdown:
-    case nc_downright: return {firstCol, firstRow};
-    case nc_leftdown:
-    case nc_downleft: return {lastCol, firstRow};
-    case nc_leftup:
-    case nc_upleft: return {lastCol, lastRow};
-    case nc_rightup:
-    case nc_upright: return {firstCol, lastRow};
-  }
-  return {-1, -1};
+  const TNextCellRule* rule = RuleOf(direction);
+  if (!rule) return {-1, -1};
+  TAxis cols{FixedCols(), ColCount() - 1};
+  TAxis rows{FixedRows(), RowCount() - 1};
+  return {cols.Start(rule->ColStep), rows.Start(rule->RowStep)};
 }
 
 TGridCoord TStringAlignGrid::NextCell(int col, int row, T_nextcell direction, T_lastcell lastRule, bool* added) {
   if (added) *added = false;
-  const int firstCol = FixedCols();
-  const int firstRow = FixedRows();
-  const int lastCol = ColCount() - 1;
-  const int lastRow = RowCount() - 1;
-  bool past = false;
-  switch (direction) {
-    case nc_rightdown:
-      if (++col > lastCol) col = firstCol, ++row;
-      past = row > lastRow;
-      break;
-    case nc_downright:
-      if (++row > lastRow) row = firstRow, ++col;
-      past = col > lastCol;
-      break;
-    case nc_leftdown:
-      if (--col < firstCol) col = lastCol, ++row;
-      past = row > lastRow;
-      break;
-    case nc_downleft:
-      if (++row > lastRow) row = firstRow, --col;
-      past = col < firstCol;
-      break;
-    case nc_leftup:
-      if (--col < firstCol) col = lastCol, --row;
-      past = row < firstRow;
-      break;
-    case nc_upleft:
-      if (--row < firstRow) row = lastRow, --col;
-      past = col < firstCol;
-      break;
-    case nc_rightup:
-      if (++col > lastCol) col = firstCol, --row;
-      past = row < firstRow;
-      break;
-    case nc_upright:
-      if (--row < firstRow) row = lastRow, ++col;
-      past = col > lastCol;
-      break;
+  const TNextCellRule* rule = RuleOf(direction);
+  if (!rule) return {col, row};
+  TAxis cols{FixedCols(), ColCount() - 1};
+  TAxis rows{FixedRows(), RowCount() - 1};
+  // The first axis moves; when it runs off its end it starts again and the other
+  // axis moves on, and only running off the other axis's end is past the last cell.
+  int& inner = rule->ColumnsFirst ? col : row;
+  int& outer = rule->ColumnsFirst ? row : col;
+  const TAxis& innerAxis = rule->ColumnsFirst ? cols : rows;
+  const TAxis& outerAxis = rule->ColumnsFirst ? rows : cols;
+  const int innerStep = rule->ColumnsFirst ? rule->ColStep : rule->RowStep;
+  const int outerStep = rule->ColumnsFirst ? rule->RowStep : rule->ColStep;
+  inner += innerStep;
+  if (innerAxis.Beyond(inner, innerStep)) {
+    inner = innerAxis.Start(innerStep);
+    outer += outerStep;
   }
-  if (!past) return {col, row};
+  if (!outerAxis.Beyond(outer, outerStep)) return {col, row};
   switch (lastRule) {
     case lc_newcolrow:
       if (added) *added = true;
       return AddForDirection(direction);
     case lc_stop: return {-1, -1};
     case lc_first: return FirstForDirection(direction);
-    case lc_exit: {
-      // The form moves the focus on to the next control in tab order.
-      if (TWinControl* top = TopLevel(); top && top != this) {
-        std::vector<TWinControl*> order = top->TabList();
-        auto self = std::find(order.begin(), order.end(), this);
-        if (self != order.end()) {
-          for (auto it = std::next(self); it != order.end(); ++it) {
-            if ((*it)->CanFocus() && !ContainsControl(*it)) {
-              (*it)->SetFocus();
-              break;
-            }
-          }
-        }
-      }
-      return {-1, -1};
-    }
+    case lc_exit: FocusNextControl(); return {-1, -1};
   }
   return {-1, -1};
+}
+
+// The form moves the focus on to the next control in tab order.
+void TStringAlignGrid::FocusNextControl() {
+  TWinControl* top = TopLevel();
+  if (!top || top == this) return;
+  std::vector<TWinControl*> order = top->TabList();
+  auto self = std::find(order.begin(), order.end(), this);
+  if (self == order.end()) return;
+  for (auto it = std::next(self); it != order.end(); ++it) {
+    if ((*it)->CanFocus() && !ContainsControl(*it)) {
+      (*it)->SetFocus();
+      return;
+    }
+  }
 }
 
 TGridCoord TStringAlignGrid::NextEditableCell(int col, int row) {
@@ -640,7 +670,9 @@ void TStringAlignGrid::StepTab(TShiftState shift) {
   TGridCoord start{Col(), Row()};
   TGridCoord position = NextCell(start.X, start.Y, direction, afterLastCellTab_);
   if (position.X < 0) position = start;
-  if (position.X != Col() || position.Y != Row()) MoveCurrent(position.X, position.Y);
+  if (position.X == Col() && position.Y == Row()) return;
+  MoveCurrent(position.X, position.Y);
+  ScrollCurrentInView();
 }
 
 // ---- keys, focus, mouse ----

@@ -259,6 +259,52 @@ bool TCustomGrid::SelectCell(int col, int row) {
   return canSelect;
 }
 
+namespace {
+
+// The first scrollable column (row) from which the one at index still ends inside the
+// space, its grid line included; the index itself when it alone needs more.
+int FirstToShow(int index, int first, int64_t space, int lineWidth, const std::function<int(int)>& size) {
+  int64_t used = int64_t{size(index)} + lineWidth;
+  while (index > first && used + size(index - 1) + lineWidth <= space) {
+    --index;
+    used += int64_t{size(index)} + lineWidth;
+  }
+  return index;
+}
+
+int64_t FixedExtent(int count, int lineWidth, const std::function<int(int)>& size) {
+  int64_t extent = 0;
+  for (int i = 0; i < count; ++i) extent += int64_t{size(i)} + lineWidth;
+  return extent;
+}
+
+}  // namespace
+
+// As the platform's grid does for a move by key: the current cell is scrolled into
+// full view, so that moving past the last visible row or column keeps it in sight.
+void TCustomGrid::ScrollCurrentInView() {
+  auto width = [this](int col) { return ColWidths(col); };
+  auto height = [this](int row) { return RowHeights(row); };
+  if (col_ < leftCol_) {
+    SetLeftCol(col_);
+  } else if (ClientWidth() > 0) {  // a grid that is not laid out yet shows nothing to keep in view
+    int64_t space = ClientWidth() - FixedExtent(fixedCols_, gridLineWidth_, width);
+    int first = FirstToShow(col_, fixedCols_, space, gridLineWidth_, width);
+    if (first > leftCol_) SetLeftCol(first);
+  }
+  if (row_ < topRow_) {
+    SetTopRow(row_);
+  } else if (ClientHeight() > 0) {
+    int64_t space = ClientHeight() - FixedExtent(fixedRows_, gridLineWidth_, height);
+    int first = FirstToShow(row_, fixedRows_, space, gridLineWidth_, height);
+    if (first > topRow_) SetTopRow(first);
+  }
+  if (editor_ && editor_->Visible()) {
+    TRect rect = CellRect(col_, row_);
+    editor_->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  }
+}
+
 void TCustomGrid::MoveCurrent(int col, int row) {
   col = std::clamp(col, fixedCols_, colCount_ - 1);
   row = std::clamp(row, fixedRows_, rowCount_ - 1);
@@ -448,9 +494,10 @@ void TCustomGrid::KeyDown(uint16_t& key, TShiftState shift) {
     case VK_DOWN: MoveCurrent(col_, row_ + 1); break;
     case VK_HOME: MoveCurrent(fixedCols_, row_); break;
     case VK_END: MoveCurrent(colCount_ - 1, row_); break;
-    case VK_F2: SetEditorMode(true); break;
-    default: break;
+    case VK_F2: SetEditorMode(true); return;
+    default: return;
   }
+  ScrollCurrentInView();
 }
 
 void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

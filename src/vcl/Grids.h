@@ -174,6 +174,8 @@ class TCustomGrid : public TCustomControl {
   // Columns or rows are about to change in number (descendants keep their data in step).
   virtual void SizeChanged(int /*oldColCount*/, int /*oldRowCount*/) {}
   void MoveCurrent(int col, int row);
+  // Scrolls so that the current cell shows whole (or starts the view when it is larger).
+  void ScrollCurrentInView();
   // The bars that show, over the cells, at the right and bottom edges.
   void PaintScrollBars(TCanvas& canvas);
   void KeyDown(uint16_t& key, TShiftState shift) override;

@@ -56,7 +56,8 @@ TEST(Gallery, MakesAPictureOfEveryPanelStyleAndControlState) {
   }
   for (const char* name : {"checkbox-checked-enabled", "checkbox-grayed-disabled", "checkbox-unchecked-disabled",
                            "speedbutton-glyph-4-disabled", "speedbutton-number-150", "glyph-library",
-                           "glyph-selector", "f2button-beside-edit"}) {
+                           "glyph-selector", "f2button-beside-edit", "grid-picklist-open",
+                           "grid-ellipsis-line-breaks", "grid-scrolled-by-keys"}) {
     EXPECT_TRUE(fs::exists(folder.Path() / "out" / (std::string(name) + ".png"))) << name;
   }
 }

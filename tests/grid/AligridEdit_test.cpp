@@ -367,6 +367,62 @@ TEST_F(PickList, DroppingDownShowsTheShownPartsAndEnterTakesTheSelection) {
   EXPECT_EQ(grid.Cells(1, 1), "Blueberry");
 }
 
+// The open list is a pop-up in front of the grid: it shows whole below its editor, and
+// every item is as high as the others, whenever and wherever the list opens.
+TEST_F(PickList, TheOpenListShowsBelowItsEditorWithSteadyItemHeights) {
+  TNewInplaceEdit& editor = Open();
+  Key(editor, VK_DOWN, ssAlt);
+  TPopupListbox* list = editor.PickList();
+  ASSERT_NE(list, nullptr);
+  const TRect cell = grid.CellRect(1, 1);
+  const TRect below = Rect(cell.Left, cell.Bottom, cell.Left + list->Width(), cell.Bottom + list->Height());
+  auto band = [&](int item) {
+    Key(editor, item == 0 ? VK_UP : VK_DOWN);
+    auto shot = fixture.Picture();
+    return ColorBox(*shot, below, clHighlight);
+  };
+  const int itemHeight = list->ItemHeight();
+  TRect first = band(0);
+  ASSERT_LE(first.Left, first.Right) << "the open list is not in the picture";
+  EXPECT_EQ(first.Top, cell.Bottom + 2);
+  TRect second = band(1);
+  TRect third = band(2);
+  for (const TRect& item : {first, second, third}) EXPECT_EQ(item.Bottom - item.Top + 1, itemHeight);
+  EXPECT_EQ(second.Top - first.Top, itemHeight);
+  EXPECT_EQ(third.Top - second.Top, itemHeight);
+  // The text of an item fits its band.
+  auto shot = fixture.Picture();
+  TRect text = ColorBox(*shot, third, clHighlightText);
+  ASSERT_LE(text.Left, text.Right);
+  EXPECT_GT(text.Top, third.Top);
+  EXPECT_LT(text.Bottom, third.Bottom);
+  // Opened again on another cell, the items keep their height.
+  Key(editor, VK_ESCAPE);
+  Key(editor, VK_ESCAPE);
+  grid.Perform(WM_KEYDOWN, MakeKeyParam(VK_DOWN, 0));
+  TNewInplaceEdit& again = OpenEditor();
+  Key(again, VK_DOWN, ssAlt);
+  ASSERT_TRUE(again.DroppedDown());
+  EXPECT_EQ(again.PickList()->ItemHeight(), itemHeight);
+}
+
+TEST_F(PickList, TheOpenListClosesWithItsEditor) {
+  grid.SetCells(1, 1, "Banana");
+  TNewInplaceEdit& editor = Open();
+  Key(editor, VK_DOWN, ssAlt);
+  TPopupListbox* list = editor.PickList();
+  ASSERT_TRUE(list && list->Visible());
+  Key(editor, VK_DOWN);
+  editor.Hide();
+  EXPECT_FALSE(editor.DroppedDown());
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(grid.Cells(1, 1), "Banana");  // closed without taking the item
+  auto shot = fixture.Picture();
+  TRect cell = grid.CellRect(1, 1);
+  TRect below = ColorBox(*shot, Rect(cell.Left, cell.Bottom, cell.Right + 40, fixture.Form->Height()), clHighlight);
+  EXPECT_GT(below.Left, below.Right) << "the closed list is still drawn";
+}
+
 class CheckBoxCell : public AlignGridEdit {
  protected:
   void SetUp() override {
@@ -421,6 +477,76 @@ TEST_F(AlignGridEdit, ClicksOnFixedCellsNameTheirRowOrColumn) {
   click(3, 0);
   click(0, 0);
   EXPECT_EQ(clicks, (std::vector<std::string>{"row 2", "col 3"}));
+}
+
+// ---- keyboard scrolling ----
+
+struct TScrollCase {
+  const char* Name;
+  uint16_t Key;
+  int Presses;
+  bool EditorOpen;  // Enter moves on from an open editor
+  int Col;          // where the current cell ends
+  int Row;
+};
+
+// Eight columns of 100 and twenty rows of 24 on a 420 x 200 grid: columns 1 to 3 and
+// rows 1 to 6 show whole. The cell the keys end on is lime; in the picture it must show
+// whole, inside the grid's client area.
+class AlignGridKeyScroll : public ::testing::TestWithParam<TScrollCase> {
+ protected:
+  TGridOnForm fixture{8, 20};
+  TStringAlignGrid& grid = *fixture.Grid;
+};
+
+TEST_P(AlignGridKeyScroll, TheCurrentCellStaysInView) {
+  const TScrollCase& c = GetParam();
+  grid.SetOptions(grid.Options() | goEditing | goTabs);
+  grid.SetAutoEditNextCell(true);
+  grid.SetColorCell(c.Col, c.Row, clLime);
+  grid.SetFocus();
+  TControl* target = &grid;
+  if (c.EditorOpen) {
+    grid.Perform(WM_KEYDOWN, MakeKeyParam(VK_F2, 0));
+    target = grid.AlignEditor();
+    ASSERT_NE(target, nullptr);
+  }
+  for (int i = 0; i < c.Presses; ++i) target->Perform(WM_KEYDOWN, MakeKeyParam(c.Key, 0));
+  ASSERT_EQ(grid.Col(), c.Col);
+  ASSERT_EQ(grid.Row(), c.Row);
+  auto shot = fixture.Picture();
+  TRect client = Rect(0, 0, grid.ClientWidth(), grid.ClientHeight());
+  TRect lime = ColorBox(*shot, client, clLime);
+  ASSERT_LE(lime.Left, lime.Right) << "the current cell is not in the picture";
+  EXPECT_EQ(lime.Right - lime.Left + 1, 100);
+  EXPECT_EQ(lime.Bottom - lime.Top + 1, 24);
+  if (c.EditorOpen) {
+    TRect editor = grid.AlignEditor()->BoundsRect();
+    TRect cell = grid.CellRect(c.Col, c.Row);
+    EXPECT_EQ(editor.Left, cell.Left);
+    EXPECT_EQ(editor.Top, cell.Top);
+    EXPECT_EQ(editor.Right, cell.Right);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AlignGridKeyScroll,
+    ::testing::Values(TScrollCase{"DownPastTheLastRow", VK_DOWN, 10, false, 1, 11},
+                      TScrollCase{"RightPastTheLastColumn", VK_RIGHT, 5, false, 6, 1},
+                      TScrollCase{"TabPastTheLastColumn", VK_TAB, 5, false, 6, 1},
+                      TScrollCase{"EnterPastTheLastColumn", VK_RETURN, 5, true, 6, 1},
+                      TScrollCase{"EndToTheLastColumn", VK_END, 1, false, 7, 1}),
+    [](const ::testing::TestParamInfo<TScrollCase>& param) { return std::string(param.param.Name); });
+
+TEST(AlignGridKeyScrollBack, UpAfterDownShowsTheFirstRowsAgain) {
+  TGridOnForm fixture{8, 20};
+  TStringAlignGrid& grid = *fixture.Grid;
+  grid.SetFocus();
+  for (int i = 0; i < 10; ++i) grid.Perform(WM_KEYDOWN, MakeKeyParam(VK_DOWN, 0));
+  EXPECT_EQ(grid.TopRow(), 6);  // row 11 is the last whole row
+  for (int i = 0; i < 10; ++i) grid.Perform(WM_KEYDOWN, MakeKeyParam(VK_UP, 0));
+  EXPECT_EQ(grid.TopRow(), 1);
+  EXPECT_EQ(grid.Row(), 1);
 }
 
 }  // namespace

@@ -304,6 +304,49 @@ TEST_F(AlignGridPicture, LineBreaksWithoutWordWrapBreakTheLineAndShowNoGlyph) {
   EXPECT_GT(top.Left, bottom.Left + 10);
 }
 
+// An ellipsis cell shows the first line of a text with line breaks, and an ellipsis
+// after it when more lines follow; the breaks themselves draw nothing.
+TEST_F(AlignGridPicture, EllipsisWithLineBreaksShowsTheFirstLineAndAnEllipsis) {
+  struct TCase {
+    int Col, Row;
+    const char* Text;
+  };
+  const TCase cases[] = {{1, 2, "WW"}, {2, 2, "WW\r\nWW\nmore"}, {3, 2, "WW\r\n"}, {1, 3, "WW\rWW"}, {2, 3, "WW\n\nx"}};
+  for (const TCase& c : cases) {
+    grid.SetCells(c.Col, c.Row, c.Text);
+    grid.SetWordwrapCell(c.Col, c.Row, ww_ellipsis);
+  }
+  grid.SetRowHeights(2, 40);
+  grid.SetRowHeights(3, 40);
+  grid.SetCol(1);
+  grid.SetRow(1);
+  auto shot = fixture.Picture();
+  const TBitmap& picture = *shot;
+  const TRect home = Cell(1, 2);
+  const TRect plain = ColorBox(picture, home, clBlack);
+  ASSERT_LE(plain.Left, plain.Right);
+  const int plainInk = CountColor(picture, home, clBlack);
+  // Only a trailing break: the line alone, with nothing after it.
+  EXPECT_EQ(CountColor(picture, Cell(3, 2), clBlack), plainInk);
+  for (const TCase& c : {cases[1], cases[3], cases[4]}) {
+    TRect cell = Cell(c.Col, c.Row);
+    int dx = cell.Left - home.Left;
+    int dy = cell.Top - home.Top;
+    TRect ink = ColorBox(picture, cell, clBlack);
+    // One line, where the first line stands, the same "WW" as the plain cell...
+    EXPECT_EQ(ink.Top, plain.Top + dy) << c.Text;
+    EXPECT_EQ(ink.Bottom, plain.Bottom + dy) << c.Text;
+    TRect first = Rect(plain.Left + dx, cell.Top, plain.Right + dx + 1, cell.Bottom);
+    EXPECT_EQ(CountColor(picture, first, clBlack), plainInk) << c.Text;
+    // ...then the ellipsis: low dots in a row, no taller glyph.
+    TRect dots = DarkBox(picture, Rect(plain.Right + dx + 2, cell.Top, cell.Right, cell.Bottom));
+    ASSERT_LE(dots.Left, dots.Right) << c.Text << ": no ellipsis";
+    EXPECT_LE(dots.Bottom - dots.Top, 3) << c.Text;
+    EXPECT_GE(dots.Right - dots.Left, 6) << c.Text;
+    EXPECT_GE(dots.Top, plain.Bottom + dy - 4) << c.Text;
+  }
+}
+
 TEST_F(AlignGridPicture, ABackgroundBitmapIsTiledAndInvertedInSelectedCells) {
   TBitmap& tile = grid.BackgroundBitmap();
   tile.SetSize(7, 5);

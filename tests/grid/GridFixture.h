@@ -57,3 +57,20 @@ inline int CountColor(const TBitmap& bitmap, const TRect& area, TColor color) {
   }
   return count;
 }
+
+// The smallest rectangle holding every dark pixel (each channel below half) inside the
+// area: antialiased marks such as small dots are seldom of the pure colour.
+inline TRect DarkBox(const TBitmap& bitmap, const TRect& area) {
+  TRect box{area.Right, area.Bottom, area.Left - 1, area.Top - 1};
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    for (int x = area.Left; x < area.Right; ++x) {
+      TColor c = bitmap.Pixel(x, y);
+      if ((c & 0xFF) >= 0x80 || ((c >> 8) & 0xFF) >= 0x80 || ((c >> 16) & 0xFF) >= 0x80) continue;
+      box.Left = std::min(box.Left, x);
+      box.Top = std::min(box.Top, y);
+      box.Right = std::max(box.Right, x);
+      box.Bottom = std::max(box.Bottom, y);
+    }
+  }
+  return box;
+}

@@ -1,7 +1,8 @@
 // formtool gallery DIR: pictures of the component library's controls in their states,
 // so that a form developer can see them: the selection panel in each style and shape,
 // the bitmap check box in each state enabled and disabled, the glyph and lookup
-// buttons with pictures and with numbers, the glyph library and the glyph selector.
+// buttons with pictures and with numbers, the glyph library and the glyph selector, and
+// the aligned grid where its drawing has something to show.
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "ui/Aligrid.h"
+#include "ui/AligridEdit.h"
 #include "ui/BtChkBox.h"
 #include "ui/F2Button.h"
 #include "ui/GSpdBtn.h"
@@ -204,6 +207,87 @@ void Selector(const std::filesystem::path& folder) {
   std::cout << iconFile.string() << "\n";
 }
 
+// A grid of the given size on the stage, its fixed column numbering the rows.
+TStringAlignGrid* AddGrid(TStage& stage, int cols, int rows, int width, int height) {
+  auto* grid = stage.Add<TStringAlignGrid>(kMargin, kMargin);
+  grid->SetColCount(cols);
+  grid->SetRowCount(rows);
+  grid->SetDefaultColWidth(96);
+  grid->SetDefaultRowHeight(22);
+  grid->SetColWidths(0, 40);
+  grid->SetBounds(kMargin, kMargin, width, height);
+  for (int row = 1; row < rows; ++row) grid->SetCells(0, row, std::to_string(row));
+  grid->SetFixedAlignCol(0, alCenter);
+  return grid;
+}
+
+void PressKey(TControl& control, uint16_t key, TShiftState shift = 0) {
+  control.Perform(WM_KEYDOWN, MakeKeyParam(key, shift));
+}
+
+// The pick list open in front of the cells below its editor.
+void GridPickList(const std::filesystem::path& folder) {
+  TStage stage;
+  stage.Form().SetVisible(true);  // so that the grid can take the focus
+  TStringAlignGrid* grid = AddGrid(stage, 3, 6, 236 + 3, 5 * 23 + 22 + 1);
+  grid->SetOptions(grid->Options() | goEditing);
+  grid->SetCells(1, 0, "Item");
+  grid->SetCells(2, 0, "Kind");
+  const char* const items[][2] = {{"Apples", "Fruit"}, {"Lemons", "Citrus"}, {"Walnuts", "Nut"}, {"Plums", "Fruit"}};
+  for (int row = 1; row <= 4; ++row) {
+    grid->SetCells(1, row, items[row - 1][0]);
+    grid->SetCells(2, row, items[row - 1][1]);
+  }
+  TControlInfo& kind = grid->ControlCol(2);
+  kind.SetKind(ckPickList);
+  TGridStrings choices;
+  for (const char* choice : {"Fruit", "Citrus", "Nut", "Berry", GB(u8"其他").c_str()}) choices.Add(choice);
+  kind.SetItems(choices);
+  grid->SetFocus();
+  grid->SetCol(2);
+  grid->SetRow(2);
+  PressKey(*grid, VK_F2);
+  if (TNewInplaceEdit* editor = grid->AlignEditor()) PressKey(*editor, VK_DOWN, ssAlt);
+  stage.Save(folder, "grid-picklist-open");
+}
+
+// Texts with line breaks: without word wrap every line shows; with an ellipsis the
+// first line shows, and an ellipsis says that more follows.
+void GridLineBreaks(const std::filesystem::path& folder) {
+  TStage stage;
+  TStringAlignGrid* grid = AddGrid(stage, 3, 4, 236 + 3, 22 + 3 * 41 + 1);
+  grid->SetDefaultRowHeight(40);
+  grid->SetRowHeights(0, 22);
+  grid->SetCells(1, 0, "ww_none");
+  grid->SetCells(2, 0, "ww_ellipsis");
+  grid->SetWordwrapCol(2, ww_ellipsis);
+  const char* const texts[] = {"First line\r\nsecond", "One line only", "A first line too long\nsecond"};
+  for (int row = 1; row <= 3; ++row) {
+    grid->SetCells(1, row, texts[row - 1]);
+    grid->SetCells(2, row, texts[row - 1]);
+  }
+  grid->SetCol(1);
+  grid->SetRow(3);
+  stage.Save(folder, "grid-ellipsis-line-breaks");
+}
+
+// Down past the last visible row: the grid scrolls so that the current row shows whole.
+void GridScrolledByKeys(const std::filesystem::path& folder) {
+  TStage stage;
+  stage.Form().SetVisible(true);
+  TStringAlignGrid* grid = AddGrid(stage, 3, 30, 236 + 3 + 16, 6 * 23);
+  grid->SetOptions(grid->Options() | goDrawFocusSelected);  // the current cell in the selected colours
+  grid->SetCells(1, 0, "Item");
+  grid->SetCells(2, 0, "Amount");
+  for (int row = 1; row < 30; ++row) {
+    grid->SetCells(1, row, "Item " + std::to_string(row));
+    grid->SetCells(2, row, std::to_string(row * 12));
+  }
+  grid->SetFocus();
+  for (int i = 0; i < 11; ++i) PressKey(*grid, VK_DOWN);
+  stage.Save(folder, "grid-scrolled-by-keys");
+}
+
 void RunGallery(const TGalleryOptions& options) {
   std::filesystem::path folder(options.folder);
   std::filesystem::create_directories(folder);
@@ -212,6 +296,9 @@ void RunGallery(const TGalleryOptions& options) {
   Panels(folder);
   GlyphSheet(folder);
   Selector(folder);
+  GridPickList(folder);
+  GridLineBreaks(folder);
+  GridScrolledByKeys(folder);
 }
 
 }  // namespace
