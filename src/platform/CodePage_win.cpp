@@ -39,16 +39,26 @@ unsigned GetACP() { return win32::AnsiCodePage(); }
 
 std::string CodePageName(unsigned codePage) {
   switch (codePage) {
-    case 936: return "CP936";
-    case 950: return "BIG5";
-    case 65001: return "UTF-8";
-    case 1200: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 20127: return "ASCII";
-    case 20936: return "GB2312";
-    case 54936: return "GB18030";
-    case 28591: return "ISO-8859-1";
-    default: break;
+    case 936:
+      return "CP936";
+    case 950:
+      return "BIG5";
+    case 65001:
+      return "UTF-8";
+    case 1200:
+      return "UTF-16LE";
+    case 1201:
+      return "UTF-16BE";
+    case 20127:
+      return "ASCII";
+    case 20936:
+      return "GB2312";
+    case 54936:
+      return "GB18030";
+    case 28591:
+      return "ISO-8859-1";
+    default:
+      break;
   }
   if (codePage >= 28592 && codePage <= 28605) return "ISO-8859-" + std::to_string(codePage - 28590);
   return "CP" + std::to_string(codePage);
@@ -58,7 +68,8 @@ std::wstring AnsiToWide(std::string_view text, unsigned codePage) {
   std::wstring wide;
   if (!win32::MultiByteToWide(text, codePage, wide)) return AsciiOnlyWide(text);
   // A U+FFFD written in UTF-8 input is a character, not a bad byte: such text keeps them.
-  if (codePage != 65001 || text.find("\xEF\xBF\xBD") == std::string_view::npos) ReplacementToQuestionMark(wide);
+  if (codePage != 65001 || text.find("\xEF\xBF\xBD") == std::string_view::npos)
+    ReplacementToQuestionMark(wide);
   return wide;
 }
 

@@ -1,8 +1,8 @@
 // Reading a whole file on Windows, through the C runtime so that the error codes are
 // the same errno values as on Linux. File names are system texts (the ANSI code page).
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 
@@ -31,7 +31,8 @@ int ReadFileContent(const std::string& fileName, std::string& text) {
   // The runtime refuses a folder as access denied; say what it is, as Linux does. (The
   // attributes, unlike the runtime's stat, take a folder name with a trailing backslash.)
   const DWORD attributes = ::GetFileAttributesA(fileName.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return EISDIR;
   TFileDescriptor fd(::_open(fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
   if (fd.Get() < 0) return errno;
   char buffer[65536];

@@ -21,8 +21,10 @@ bool Unattended() {
 }  // namespace
 
 int ShowMessageBox(const std::string& text, const std::string& caption) {
-  if (!Unattended()) return win32::MessageBoxOk(AnsiToWide(text, GetACP()), AnsiToWide(caption, GetACP()));
-  const std::string line = ConvertCodePage("[" + caption + "] " + text, GetACP(), TerminalCodePage()) + "\n";
+  if (!Unattended())
+    return win32::MessageBoxOk(AnsiToWide(text, GetACP()), AnsiToWide(caption, GetACP()));
+  const std::string line =
+      ConvertCodePage("[" + caption + "] " + text, GetACP(), TerminalCodePage()) + "\n";
   // Nobody to tell when standard error is closed: the run goes on all the same.
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);

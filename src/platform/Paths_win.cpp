@@ -1,8 +1,8 @@
 // The file-system side of the paths on Windows. Paths are system texts (the ANSI code
 // page), which the system's "A" calls take as they are.
-#include <windows.h>
 #include <aclapi.h>
 #include <lmcons.h>
+#include <windows.h>
 
 // <windows.h> names its "A"/"W" pairs through macros that would rename the platform's
 // own functions of the same names.
@@ -50,8 +50,8 @@ std::vector<char> TokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS what) {
 bool OwnedByThisProcess(HANDLE object) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
+  if (::GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
     return false;
   }
   std::unique_ptr<void, decltype(&::LocalFree)> keep(descriptor, &::LocalFree);
@@ -60,9 +60,11 @@ bool OwnedByThisProcess(HANDLE object) {
   THandle token(rawToken);
   const std::vector<char> user = TokenInformation(rawToken, TokenUser);
   const std::vector<char> defaultOwner = TokenInformation(rawToken, TokenOwner);
-  const bool isUser = !user.empty() && ::EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+  const bool isUser = !user.empty() &&
+                      ::EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
   const bool isDefaultOwner =
-      !defaultOwner.empty() && ::EqualSid(owner, reinterpret_cast<const TOKEN_OWNER*>(defaultOwner.data())->Owner);
+      !defaultOwner.empty() &&
+      ::EqualSid(owner, reinterpret_cast<const TOKEN_OWNER*>(defaultOwner.data())->Owner);
   return isUser || isDefaultOwner;
 }
 
@@ -95,19 +97,21 @@ bool ForceDirectories(const std::string& path) {
 }
 
 bool AppendLineToFile(const std::string& fileName, std::string_view line) {
-  THandle file = Own(::CreateFileA(fileName.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  THandle file =
+      Own(::CreateFileA(fileName.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   return file && WriteLine(file.get(), line);
 }
 
-bool AppendLineInOwnFolder(const std::string& folder, const std::string& name, std::string_view line) {
+bool AppendLineInOwnFolder(const std::string& folder, const std::string& name,
+                           std::string_view line) {
   if (folder.empty() || NameLeavesFolder(name) || name.empty()) return false;
   // The folder stays open, and may not be deleted or renamed meanwhile, so nothing can be
   // swapped between the checks and the write. Reparse points (links, junctions) are
   // opened themselves, never followed, and refused.
-  THandle dir = Own(::CreateFileA(folder.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  THandle dir = Own(::CreateFileA(
+      folder.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION info{};
   if (!dir || !::GetFileInformationByHandle(dir.get(), &info) || !IsPlain(info, true)) return false;
   if (!OwnedByThisProcess(dir.get())) return false;
@@ -123,7 +127,8 @@ bool AppendLineInOwnFolder(const std::string& folder, const std::string& name, s
 std::string GetTempPath() {
   char buffer[MAX_PATH + 2] = {};
   const DWORD length = ::GetTempPathA(sizeof buffer, buffer);
-  if (length == 0 || length >= sizeof buffer) return IncludeTrailingPathDelimiter("C:\\Windows\\Temp");
+  if (length == 0 || length >= sizeof buffer)
+    return IncludeTrailingPathDelimiter("C:\\Windows\\Temp");
   return IncludeTrailingPathDelimiter(std::string(buffer, length));
 }
 
@@ -138,7 +143,8 @@ std::string GetUserName() {
 std::string ExecutableFolder() {
   std::vector<char> name(MAX_PATH);
   for (;;) {
-    const DWORD length = ::GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    const DWORD length =
+        ::GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
     if (length == 0) return {};
     if (length < name.size()) return ExtractFilePath(std::string(name.data(), length));
     if (name.size() >= 32768) return {};

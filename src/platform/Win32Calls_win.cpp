@@ -35,10 +35,12 @@ bool WideToMultiByte(std::wstring_view text, unsigned codePage, std::string& byt
   const int size = static_cast<int>(text.size());
   const bool plain = TakesNoFlags(codePage);
   const char* defaultChar = plain ? nullptr : "?";
-  const int needed = ::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, defaultChar, nullptr);
+  const int needed =
+      ::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, defaultChar, nullptr);
   if (needed <= 0) return false;
   bytes.resize(static_cast<size_t>(needed));
-  return ::WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), needed, defaultChar, nullptr) == needed;
+  return ::WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), needed, defaultChar,
+                               nullptr) == needed;
 }
 
 uintptr_t LoadModule(const std::wstring& path) noexcept {
@@ -50,12 +52,15 @@ void* ModuleSymbol(uintptr_t module, const char* name) noexcept {
   return reinterpret_cast<void*>(::GetProcAddress(reinterpret_cast<HMODULE>(module), name));
 }
 
-bool ReleaseModule(uintptr_t module) noexcept { return ::FreeLibrary(reinterpret_cast<HMODULE>(module)) != FALSE; }
+bool ReleaseModule(uintptr_t module) noexcept {
+  return ::FreeLibrary(reinterpret_cast<HMODULE>(module)) != FALSE;
+}
 
 std::wstring ModuleFileNameOf(const void* address) {
   HMODULE module = nullptr;
-  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(address), &module)) {
+  if (!::GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(address), &module)) {
     return {};
   }
   // Paths may be longer than MAX_PATH; the buffer grows until the name fits.
@@ -77,18 +82,20 @@ std::wstring LastErrorText() {
   const DWORD code = ::GetLastError();
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
   std::wstring text = length ? std::wstring(buffer, length) : L"error " + std::to_wstring(code);
   if (buffer) ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+    text.pop_back();
   return text;
 }
 
 bool HasVisibleDesktop() noexcept {
   HWINSTA station = ::GetProcessWindowStation();
   USEROBJECTFLAGS flags{};
-  if (!station || !::GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr)) return false;
+  if (!station || !::GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr))
+    return false;
   return (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TRoundTripCase{"GB euro", "€", 936, "\x80"},
                     TRoundTripCase{"Western", "Café", 1252, "Caf\xE9"},
                     TRoundTripCase{"ASCII", "plain", 936, "plain"},
-                    TRoundTripCase{"BIG5 second byte in ASCII range", "功能", 950, "\xA5\x5C\xAF\xE0"},
+                    TRoundTripCase{"BIG5 second byte in ASCII range", "功能", 950,
+                                   "\xA5\x5C\xAF\xE0"},
                     TRoundTripCase{"BIG5 mixed", "報表 R1", 950, "\xB3\xF8\xAA\xED R1"}));
 
 }  // namespace
@@ -50,7 +51,10 @@ TEST(CodePage, WhatCannotBeConvertedBecomesAQuestionMark) {
   EXPECT_EQ(WideToAnsi(L"\x6279x", 1252), "?x");
   // A lead byte without its second byte, and bytes that are no UTF-8.
   EXPECT_EQ(AnsiToWide("a\xC5", 936), L"a?");
-  EXPECT_EQ(ConvertCodePage("a\xFF" "b", 65001, 936), "a?b");
+  EXPECT_EQ(ConvertCodePage("a\xFF"
+                            "b",
+                            65001, 936),
+            "a?b");
   // A replacement character written in the text stays one.
   EXPECT_EQ(AnsiToWide("\xEF\xBF\xBD", 65001), L"\xFFFD");
 }

@@ -63,7 +63,8 @@ TEST(DynLibOnWindows, BareNameFallsBackToTheSystemSearch) {
 
 TEST(DynLibOnWindows, NameWithAFolderLoadsFromThereOnly) {
   for (const char* delimiter : {"\\", "/"}) {
-    TLibrary module(LoadLibrary(ExecutableFolder() + "dynlib-caller" + delimiter + "DynLibProbe.dll"));
+    TLibrary module(
+        LoadLibrary(ExecutableFolder() + "dynlib-caller" + delimiter + "DynLibProbe.dll"));
     ASSERT_TRUE(module) << LastLibraryError();
     EXPECT_EQ(Where(module.Handle()), "caller folder");
   }
@@ -78,7 +79,8 @@ TEST(DynLibOnWindows, BrokenOrMissingLibrariesFailWithAReason) {
   EXPECT_EQ(LoadLibrary(folder.Path() + "Broken.dll"), 0u);
   EXPECT_NE(LastLibraryError().find("Broken.dll: "), std::string::npos) << LastLibraryError();
   EXPECT_EQ(LoadLibrary("NoSuchLibrary.dll"), 0u);
-  EXPECT_GT(LastLibraryError().size(), std::string("NoSuchLibrary.dll: ").size()) << LastLibraryError();
+  EXPECT_GT(LastLibraryError().size(), std::string("NoSuchLibrary.dll: ").size())
+      << LastLibraryError();
   EXPECT_EQ(LoadLibrary(""), 0u);
   EXPECT_FALSE(LastLibraryError().empty());
 }

@@ -1,8 +1,7 @@
 // The message box of an unattended run on Windows: a line on standard error, at once.
 #include <fcntl.h>
-#include <io.h>
-
 #include <gtest/gtest.h>
+#include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +33,8 @@ std::string CaptureMessageBox(const std::string& text, const std::string& captio
 TEST(MessageBoxOnWindows, UnattendedRunsWriteCaptionAndTextAndReturnOk) {
   _putenv("BALTROVE_UNATTENDED=1");
   int result = 0;
-  const std::string written = CaptureMessageBox(WideToAnsi(L"\x6279\x5904\x7406", GetACP()), "Notice", result);
+  const std::string written =
+      CaptureMessageBox(WideToAnsi(L"\x6279\x5904\x7406", GetACP()), "Notice", result);
   _putenv("BALTROVE_UNATTENDED=");
   EXPECT_EQ(result, 1);
   // Text mode: the runtime writes the line end as CR LF.

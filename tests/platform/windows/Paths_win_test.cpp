@@ -55,9 +55,11 @@ TEST(PathsOnWindows, AppendInOwnFolderWritesThereAndRefusesNamesThatLeaveIt) {
     EXPECT_FALSE(AppendLineInOwnFolder(folder.Path(), name, "x\n")) << name;
   }
   EXPECT_FALSE(AppendLineInOwnFolder(folder.Path() + "missing", "alert.txt", "x\n"));
-  EXPECT_FALSE(AppendLineInOwnFolder(folder.File("alert.txt"), "x.txt", "x\n")) << "a file is no folder";
+  EXPECT_FALSE(AppendLineInOwnFolder(folder.File("alert.txt"), "x.txt", "x\n"))
+      << "a file is no folder";
   std::filesystem::create_directory(folder.File("taken"));
-  EXPECT_FALSE(AppendLineInOwnFolder(folder.Path(), "taken", "x\n")) << "a folder is no file to append to";
+  EXPECT_FALSE(AppendLineInOwnFolder(folder.Path(), "taken", "x\n"))
+      << "a folder is no file to append to";
 }
 
 TEST(PathsOnWindows, TempFolderUserAndExecutable) {

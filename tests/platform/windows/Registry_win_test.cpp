@@ -31,12 +31,15 @@ class RegistryOnWindows : public testing::Test {
     ASSERT_EQ(RunCommand(add + "/v Empty /t REG_SZ /d \"\" >NUL"), 0);
     TWinTempFolder folder("registry");
     ImportRegFile(folder,
-                  L"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\ZVK\\BaltroveWinTest]\r\n"
-                  L"\"Title\"=\"\x6279\x5904\x7406\"\r\n"              // 批处理
+                  L"Windows Registry Editor Version "
+                  L"5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\ZVK\\BaltroveWinTest]\r\n"
+                  L"\"Title\"=\"\x6279\x5904\x7406\"\r\n"                             // 批处理
                   L"\"Expand\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,00,00\r\n"  // %TEMP%
                   L"@=\"default value\"\r\n");
   }
-  static void TearDownTestSuite() { RunCommand(std::string("reg delete \"HKLM\\") + TestKey + "\" /f >NUL 2>&1"); }
+  static void TearDownTestSuite() {
+    RunCommand(std::string("reg delete \"HKLM\\") + TestKey + "\" /f >NUL 2>&1");
+  }
 
   TRegistry Open(const std::string& key = TestKey) {
     TRegistry registry;
@@ -81,7 +84,8 @@ TEST_F(RegistryOnWindows, NumberWhereTextIsExpectedRaisesNamingValueKeyAndTypes)
   } catch (const ERegistryException& error) {
     const std::string message = error.what();
     EXPECT_NE(message.find("Invalid data type for 'Port'"), std::string::npos) << message;
-    EXPECT_NE(message.find("HKEY_LOCAL_MACHINE\\Software\\ZVK\\BaltroveWinTest"), std::string::npos) << message;
+    EXPECT_NE(message.find("HKEY_LOCAL_MACHINE\\Software\\ZVK\\BaltroveWinTest"), std::string::npos)
+        << message;
     EXPECT_NE(message.find("REG_DWORD"), std::string::npos) << message;
     EXPECT_NE(message.find("REG_SZ"), std::string::npos) << message;
   }
@@ -112,8 +116,10 @@ TEST_F(RegistryOnWindows, ThirtyTwoBitViewOnA64BitSystem) {
   if (!std::getenv("PROCESSOR_ARCHITEW6432")) {
     GTEST_SKIP() << "a 32-bit system (WINEARCH=win32) has one view only";
   }
-  ASSERT_EQ(RunCommand("reg add \"HKLM\\Software\\ZVK\\BaltroveView\" /v View /d 32 /f /reg:32 >NUL"), 0);
-  ASSERT_EQ(RunCommand("reg add \"HKLM\\Software\\ZVK\\BaltroveView\" /v View /d 64 /f /reg:64 >NUL"), 0);
+  ASSERT_EQ(
+      RunCommand("reg add \"HKLM\\Software\\ZVK\\BaltroveView\" /v View /d 32 /f /reg:32 >NUL"), 0);
+  ASSERT_EQ(
+      RunCommand("reg add \"HKLM\\Software\\ZVK\\BaltroveView\" /v View /d 64 /f /reg:64 >NUL"), 0);
   EXPECT_EQ(Open("Software\\ZVK\\BaltroveView").ReadString("View"), "32");
 }
 

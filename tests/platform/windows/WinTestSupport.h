@@ -15,9 +15,11 @@ inline int RunCommand(const std::string& commandLine) { return std::system(comma
 class TWinTempFolder {
  public:
   explicit TWinTempFolder(const std::string& name) {
-    path_ = std::filesystem::temp_directory_path() / ("baltrove-" + name + "-" + std::to_string(std::rand()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("baltrove-" + name + "-" + std::to_string(std::rand()));
     std::filesystem::remove_all(path_);
-    if (!std::filesystem::create_directories(path_)) throw std::runtime_error("cannot make " + path_.string());
+    if (!std::filesystem::create_directories(path_))
+      throw std::runtime_error("cannot make " + path_.string());
   }
   ~TWinTempFolder() {
     std::error_code ignored;
