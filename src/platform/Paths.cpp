@@ -1,9 +1,11 @@
 #include "platform/Paths.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -77,6 +79,9 @@ bool NameLeavesFolder(std::string_view name) noexcept {
   if (onlyDotsAndBlanks && name.find("..") != std::string_view::npos) return true;
   return name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':';
 }
+
+// The file-system functions below have their Windows versions in Paths_win.cpp.
+#ifndef _WIN32
 
 bool FileExists(const std::string& path) {
   struct stat info {};
@@ -177,3 +182,5 @@ std::string ExecutableFolder() {
   if (error) return {};
   return ExtractFilePath(exe.string(), TPathStyle::Posix);
 }
+
+#endif  // _WIN32

@@ -68,4 +68,7 @@ class TRegistry {
   std::string keyPath_;  // the open key, root included, for messages
   std::shared_ptr<const TRegistryData> data_;
   const std::map<std::string, TRegistryValue>* values_ = nullptr;
+#ifdef _WIN32
+  std::shared_ptr<void> key_;  // the open key of the system's registry (Registry_win.cpp)
+#endif
 };

@@ -205,11 +205,12 @@ TVariant TVariant::Array(std::vector<TVarArrayBound> bounds) {
     if (static_cast<int64_t>(bound.High) < static_cast<int64_t>(bound.Low) - 1) {
       throw EVariantError(fmt::format("Error creating variant or safe array: bounds {}..{}", bound.Low, bound.High));
     }
-    const auto length = static_cast<size_t>(static_cast<int64_t>(bound.High) - bound.Low + 1);
-    if (length != 0 && count > MaxArrayElements / length) {
+    // Counted in 64 bits: a full int range is 2^32 elements, which wraps to 0 in a 32-bit size_t.
+    const auto length = static_cast<uint64_t>(static_cast<int64_t>(bound.High) - bound.Low + 1);
+    if (length != 0 && (length > MaxArrayElements || count > MaxArrayElements / length)) {
       throw EVariantError("Error creating variant or safe array: too many elements");
     }
-    count *= length;
+    count *= static_cast<size_t>(length);  // at most MaxArrayElements, checked above
   }
   TVariant v;
   v.data_ = std::make_unique<TData>(

@@ -11,9 +11,20 @@
 class TTempFolder {
  public:
   TTempFolder() {
+#ifdef _WIN32
+    // No mkdtemp on Windows: a fresh name is tried until one can be made.
+    for (unsigned attempt = 0; path_.empty() && attempt < 100; ++attempt) {
+      auto candidate = std::filesystem::temp_directory_path() /
+                       ("baltrove-platform-" + std::to_string(std::rand()) + std::to_string(attempt));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "baltrove-platform-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
+#endif
   }
   ~TTempFolder() {
     std::error_code ignored;
