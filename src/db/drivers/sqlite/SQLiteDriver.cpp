@@ -738,7 +738,7 @@ class TRowTable {
     int64_t rows = 0;
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      for (int i = 0; i < columns_; ++i) sqlite3_bind_value(insert_.get(), i + 1, sqlite3_column_value(select, i));
+      for (int i = 0; i < columns_; ++i) BindColumn(select, i);
       int inserted = sqlite3_step(insert_.get());
       sqlite3_reset(insert_.get());
       if (inserted != SQLITE_DONE) {
@@ -754,6 +754,8 @@ class TRowTable {
       RaiseEngineError(rc, message, statement);
     }
     sqlite3_reset(select);
+    // The bound values pointed into the select's rows.
+    sqlite3_clear_bindings(insert_.get());
     ::Execute(scratch, "COMMIT");
     return rows;
   }
@@ -780,7 +782,47 @@ class TRowTable {
     read_ = PrepareOn(scratch, fmt::format("SELECT * FROM {} ORDER BY rowid", name_), statement);
   }
 
+  // Binds a value of the select's current row as it stands, without a copy: the insert
+  // runs before the select steps on. A copy of each value (what sqlite3_bind_value
+  // makes) cost as much as the rest of the copy together.
+  void BindColumn(sqlite3_stmt* select, int column) noexcept {
+    sqlite3_stmt* insert = insert_.get();
+    const int position = column + 1;
+    switch (sqlite3_column_type(select, column)) {
+      case SQLITE_NULL:
+        sqlite3_bind_null(insert, position);
+        break;
+      case SQLITE_INTEGER:
+        sqlite3_bind_int64(insert, position, sqlite3_column_int64(select, column));
+        break;
+      case SQLITE_FLOAT:
+        sqlite3_bind_double(insert, position, sqlite3_column_double(select, column));
+        break;
+      case SQLITE_BLOB: {
+        const auto bytes = static_cast<sqlite3_uint64>(sqlite3_column_bytes(select, column));
+        // An empty blob has no bytes to point at; bound as such, not as NULL.
+        if (bytes == 0) {
+          sqlite3_bind_zeroblob(insert, position, 0);
+        } else {
+          sqlite3_bind_blob64(insert, position, sqlite3_column_blob(select, column), bytes, SQLITE_STATIC);
+        }
+        break;
+      }
+      default: {
+        const unsigned char* text = sqlite3_column_text(select, column);
+        if (text == nullptr) {  // no memory for its text: the engine says so at the insert
+          sqlite3_bind_value(insert, position, sqlite3_column_value(select, column));
+          break;
+        }
+        const auto bytes = static_cast<sqlite3_uint64>(sqlite3_column_bytes(select, column));
+        sqlite3_bind_text64(insert, position, reinterpret_cast<const char*>(text), bytes, SQLITE_STATIC, SQLITE_UTF8);
+        break;
+      }
+    }
+  }
+
   void Abandon(sqlite3_stmt* select) noexcept {
+    sqlite3_clear_bindings(insert_.get());
     sqlite3_reset(select);
     sqlite3_exec(sqlite3_db_handle(insert_.get()), "COMMIT", nullptr, nullptr, nullptr);
     Clear();
@@ -1004,6 +1046,15 @@ class TSQLiteConnection : public TDriverConnection {
   std::shared_ptr<TSQLiteShared> shared_;
 };
 
+// The engine counts every allocation under a lock of its own, for statistics nobody
+// here reads; a statement run once per row allocates a dozen times per run. The
+// setting can only be made before the engine's first use in the process; made later
+// (another part of the process used it first), it is refused and changes nothing.
+void SkipMemoryStatistics() noexcept {
+  static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  static_cast<void>(once);
+}
+
 TSqlDialect DialectOf(const TConnectSettings& settings) {
   return SameText(Trim(settings.Dialect), "ORACLE") ? TSqlDialect::ORACLE : TSqlDialect::MSSQL;
 }
@@ -1022,5 +1073,6 @@ std::string SQLiteDateTimeText(double dateTime) {
 }
 
 std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& settings) {
+  SkipMemoryStatistics();
   return std::make_unique<TSQLiteConnection>(std::make_shared<TSQLiteShared>(settings, DialectOf(settings)));
 }
