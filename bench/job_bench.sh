@@ -74,8 +74,17 @@ measure set-based sqlite3 "$work/set-based.db" "PRAGMA journal_mode=WAL; PRAGMA 
 BALTROVE_REGISTRY="$work/registry.reg" measure job "$bin/batchhost" --progress none --queue B1 --company C1 \
   --user U1 --database CO1 --job-params "[\"\",\"W\",\"Y\",\"1\",\"P\",\"$log\",\"\"]"
 grep -q "RollBacks: 0 Records" "$work/out.txt" || { echo "the job reported failures:"; cat "$work/out.txt"; exit 1; }
+# Row for row: every column but the modification time, which each side stamps itself,
+# and no row on one side only.
 same=$(sqlite3 "$work/data/CO1.db" "ATTACH '$work/set-based.db' AS s;
-  SELECT COUNT(*) FROM PALTS p JOIN s.PALTS q ON p.rowid = q.rowid WHERE p.TS005 IS NOT q.TS005;")
+  SELECT (SELECT COUNT(*) FROM PALTS) - (SELECT COUNT(*) FROM s.PALTS) + COUNT(*) FROM PALTS p LEFT JOIN s.PALTS q
+   ON p.rowid = q.rowid WHERE q.rowid IS NULL OR EXISTS (
+     SELECT p.TS001, p.TS002, p.TS003, p.TS004, p.TS005, p.TS006, p.TS007, p.TS008, p.TS009, p.TS026, p.TS028,
+            p.COMPANY, p.CREATOR, p.MODIFIER, p.USR_GROUP, p.CREATE_DATE, p.FLAG
+     EXCEPT
+     SELECT q.TS001, q.TS002, q.TS003, q.TS004, q.TS005, q.TS006, q.TS007, q.TS008, q.TS009, q.TS026, q.TS028,
+            q.COMPANY, q.CREATOR, q.MODIFIER, q.USR_GROUP, q.CREATE_DATE, q.FLAG);")
 [ "$same" = "0" ] || { echo "the job and the statement disagree on $same rows"; exit 1; }
+echo "tables equal row for row (all columns but MODI_DATE)"
 awk -v a="$(cat "$work/job.seconds")" -v b="$(cat "$work/set-based.seconds")" \
   'BEGIN { printf "ratio job / set-based: %.2f\n", a / b }'

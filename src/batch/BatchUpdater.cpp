@@ -36,14 +36,26 @@ void TUpdateRow::Add(std::string_view value) {
   ++count_;
 }
 
-std::string TUpdateRow::Value(size_t index) const {
+std::string_view TUpdateRow::View(size_t index) const {
   if (index >= count_) throw std::out_of_range(fmt::format("An update row has no value {}", index));
   size_t at = 0;
   for (;;) {
     uint32_t length = 0;
     std::memcpy(&length, packed_.data() + at, sizeof length);
     at += sizeof length;
-    if (index-- == 0) return packed_.substr(at, length);
+    if (index-- == 0) return std::string_view(packed_).substr(at, length);
+    at += length;
+  }
+}
+
+void TUpdateRow::Unpack(std::vector<std::string_view>& values) const {
+  values.clear();
+  values.reserve(count_);
+  for (size_t at = 0; values.size() < count_;) {
+    uint32_t length = 0;
+    std::memcpy(&length, packed_.data() + at, sizeof length);
+    at += sizeof length;
+    values.emplace_back(packed_.data() + at, length);
     at += length;
   }
 }

@@ -38,8 +38,18 @@ class TUpdateRow {
   TUpdateRow() = default;
   explicit TUpdateRow(const std::vector<std::string>& values);
   void Add(std::string_view value);
+  // Empties the row and keeps its room, for a row that is filled again and again.
+  void Clear() noexcept {
+    packed_.clear();
+    count_ = 0;
+  }
   size_t Count() const noexcept { return count_; }
-  std::string Value(size_t index) const;
+  std::string Value(size_t index) const { return std::string(View(index)); }
+  // The value as a view into the row, valid while the row lives.
+  std::string_view View(size_t index) const;
+  // Every value at once, in order, as views into the row: one pass over the block,
+  // where Value walks it from the start for each value. Valid while the row lives.
+  void Unpack(std::vector<std::string_view>& values) const;
 
  private:
   std::string packed_;  // each value: its length (4 bytes), then its bytes

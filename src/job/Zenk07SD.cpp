@@ -1,6 +1,10 @@
 #include "job/Zenk07SD.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <span>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -10,11 +14,14 @@
 
 namespace {
 
-// Slots of rowValues, in the order of the update's parameters.
+// Values of a row (TUpdateRow), in the order of the update's parameters.
 constexpr size_t NewTS005 = 0;
 constexpr size_t RowIdSlot = 8;
 constexpr const char* CopiedColumns[] = {"TS001", "TS002", "TS003", "TS004", "TS005", "TS007", "TS008"};
 constexpr const char* RowIdAlias = "ZVROWID";
+// The order of each pass.
+constexpr const char* FirstPassOrder[] = {"TS004", "TS009", "TS026", "TS008"};
+constexpr const char* SecondPassOrder[] = {"TS004", "TS009", "TS006", "TS028", "TS008"};
 // Rows of one batch statement: SQL Server takes at most 2100 parameters in one
 // statement, and MSSQL's statement has seventeen per row; ORACLE's five.
 constexpr int MaxRowsPerStatement[] = {120, 1000};
@@ -70,13 +77,26 @@ bool TdmZenk07::GetJobParams() {
 }
 
 // The filter values are parameters: whatever they hold, they select rows by value
-// and never become part of the statement.
+// and never become part of the statement. A pass reads only what the job uses: the
+// seven values its update is guarded by, the pass's sort keys and the row identifier.
+// A server then sends and a driver unpacks a few short texts per row instead of the
+// whole row.
 std::string TdmZenk07::SelectStatement(bool secondPass) const {
+  const std::span<const char* const> sortKeys =
+      secondPass ? std::span<const char* const>(SecondPassOrder) : std::span<const char* const>(FirstPassOrder);
+  std::vector<const char*> columns(std::begin(CopiedColumns), std::end(CopiedColumns));
+  for (const char* key : sortKeys) {
+    if (std::find_if(columns.begin(), columns.end(), [key](const char* c) { return std::string_view(c) == key; }) ==
+        columns.end())
+      columns.push_back(key);
+  }
+  std::string list;
+  for (const char* column : columns) list += (list.empty() ? "" : ",") + std::string(column);
   // With a row identifier, the select also returns it, so each update can name its
-  // row exactly; the columns are those of "SELECT *" all the same.
+  // row exactly.
   std::string sql = rowIdColumn_.empty()
-                        ? " SELECT * FROM $$PALTS "
-                        : " SELECT P.*, P." + rowIdColumn_ + " AS " + RowIdAlias + " FROM $$PALTS P ";
+                        ? " SELECT " + list + " FROM $$PALTS "
+                        : " SELECT " + list + ",P." + rowIdColumn_ + " AS " + RowIdAlias + " FROM $$PALTS P ";
   sql += " Where TS001=:TS001 and TS002=:TS002 and TS003=:TS003";
   if (DBKind == 0)
     sql += secondPass ? R"( and (TS007="54" AND TS006 IN("A","B","C","E")) )"
@@ -84,8 +104,9 @@ std::string TdmZenk07::SelectStatement(bool secondPass) const {
   else
     sql += secondPass ? " and (TS007='54' AND TS006 IN('A','B','C','E')) "
                       : " and not(TS007='54' AND TS006 IN('A','B','C','E')) ";
-  sql += secondPass ? " order by TS004,TS009,TS006,TS028,TS008" : " order by TS004,TS009,TS026,TS008";
-  return sql;
+  std::string order;
+  for (const char* key : sortKeys) order += (order.empty() ? " order by " : ",") + std::string(key);
+  return sql + order;
 }
 
 // A row is matched by the values it was read with, so that a row someone else changed
@@ -161,7 +182,7 @@ int TdmZenk07::RangeStart(int range, int rows, int ranges) { return range * rows
 bool TdmZenk07::Batchable(const TUpdateRow& row) const {
   if (DBKind == 0) return true;
   for (size_t c = 1; c <= 7; ++c) {
-    if (row.Value(c).find(KeySeparator) != std::string::npos) return false;
+    if (row.View(c).find(KeySeparator) != std::string_view::npos) return false;
   }
   return true;
 }
@@ -186,41 +207,59 @@ std::vector<size_t> TdmZenk07::BatchOrder(const std::vector<const TUpdateRow*>& 
   return order;
 }
 
-// The values of a batch in the order of its statement's parameters.
-TVariant TdmZenk07::BatchValues(const std::vector<const TUpdateRow*>& rows, const std::vector<size_t>& order,
-                                int ranges) const {
+// The values of a batch in the order of its statement's parameters. Each row is
+// unpacked once.
+std::vector<std::string> TdmZenk07::BatchValues(const std::vector<const TUpdateRow*>& rows,
+                                                const std::vector<size_t>& order, int ranges) const {
   const int count = static_cast<int>(order.size());
-  std::vector<TVariant> values;
+  std::vector<std::vector<std::string_view>> unpacked(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) rows[r]->Unpack(unpacked[r]);
+  std::vector<std::string> values;
   values.reserve(order.size() * 17 + 16 * static_cast<size_t>(ranges));
-  auto row = [&](int r) -> const TUpdateRow& { return *rows[order[static_cast<size_t>(r)]]; };
+  auto row = [&](int r) -> const std::vector<std::string_view>& { return unpacked[order[static_cast<size_t>(r)]]; };
   auto byRow = [&](auto valueOf) {
     for (int range = 0; range < ranges; ++range) {
       const int next = RangeStart(range + 1, count, ranges);
-      if (range + 1 < ranges) values.emplace_back(row(next).Value(RowIdSlot));
+      if (range + 1 < ranges) values.emplace_back(row(next)[RowIdSlot]);
       for (int r = RangeStart(range, count, ranges); r < next; ++r) {
-        values.emplace_back(row(r).Value(RowIdSlot));
+        values.emplace_back(row(r)[RowIdSlot]);
         values.push_back(valueOf(row(r)));
       }
     }
   };
-  byRow([](const TUpdateRow& v) { return TVariant(v.Value(NewTS005)); });
-  for (int r = 0; r < count; ++r) values.emplace_back(row(r).Value(RowIdSlot));
+  byRow([](const std::vector<std::string_view>& v) { return std::string(v[NewTS005]); });
+  for (int r = 0; r < count; ++r) values.emplace_back(row(r)[RowIdSlot]);
   if (DBKind == 0) {
-    for (size_t c = 1; c <= 7; ++c) byRow([c](const TUpdateRow& v) { return TVariant(v.Value(c)); });
+    for (size_t c = 1; c <= 7; ++c) byRow([c](const std::vector<std::string_view>& v) { return std::string(v[c]); });
   } else {
-    byRow([](const TUpdateRow& v) {
+    byRow([](const std::vector<std::string_view>& v) {
       // NVL(value, CHR(3)) of each column: rows read NULL as the empty text, which
       // Oracle holds as NULL.
       std::string key;
       for (size_t c = 1; c <= 7; ++c) {
-        const std::string text = v.Value(c);
         if (c > 1) key += KeySeparator;
-        key += text.empty() ? std::string(1, '\3') : text;
+        if (v[c].empty()) {
+          key += '\3';
+        } else {
+          key += v[c];
+        }
       }
-      return TVariant(key);
+      return key;
     });
   }
-  return TVariant::ArrayOf(std::move(values));
+  return values;
+}
+
+// Runs an update with its parameters bound by position, all texts, as ExecQuery binds
+// a row's values; the number of rows it changed.
+template <typename TTexts>
+int64_t TdmZenk07::RunUpdate(TQuery& query, const TTexts& values, const char* what) {
+  const int count = query.ParamCount();
+  if (values.size() < static_cast<size_t>(count)) throw EDatabaseError(what);
+  query.Close();
+  for (int i = 0; i < count; ++i) query.Params(i).SetAsString(std::string(values[static_cast<size_t>(i)]));
+  query.ExecSQL();
+  return query.RowsAffected();
 }
 
 // Sends the rows in one statement: the ranged one when the order of every row
@@ -228,17 +267,15 @@ TVariant TdmZenk07::BatchValues(const std::vector<const TUpdateRow*>& rows, cons
 int64_t TdmZenk07::UpdateRows(const std::vector<const TUpdateRow*>& rows) {
   const std::vector<size_t> sorted = batchRanges_ > 1 ? BatchOrder(rows, true) : std::vector<size_t>();
   TQuery& query = sorted.empty() ? *qryBatch_ : *qryRangedBatch_;
-  const TVariant values = sorted.empty() ? BatchValues(rows, BatchOrder(rows, false), 1)
-                                         : BatchValues(rows, sorted, batchRanges_);
-  if (!ExecQuery(query, values)) throw EDatabaseError("The batch's values were not all given");
-  return query.RowsAffected();
+  const std::vector<std::string> values = sorted.empty() ? BatchValues(rows, BatchOrder(rows, false), 1)
+                                                         : BatchValues(rows, sorted, batchRanges_);
+  return RunUpdate(query, values, "The batch's values were not all given");
 }
 
 int64_t TdmZenk07::UpdateOneRow(const TUpdateRow& row) {
   if (!statementsBuilt_) throw EDatabaseError("The update statement was not prepared");
-  SetRowValues(row);
-  if (!ExecQuery(*qryTemp, TVariant::ArrayOf(rowValues))) throw EDatabaseError("The row's values were not all given");
-  return qryTemp->RowsAffected();
+  row.Unpack(unpacked_);
+  return RunUpdate(*qryTemp, unpacked_, "The row's values were not all given");
 }
 
 void TdmZenk07::PrepareBatch() {
@@ -264,7 +301,6 @@ void TdmZenk07::PrepareBatch() {
   // Ranges need the server's order of row identifiers: known for the engine's own.
   batchRanges_ = IsEngineRowId(rowIdColumn_) ? batchStatementRows_ / RowsPerRange : 1;
   if (batchRanges_ > 1) SetQuerySQL(*qryRangedBatch_, BatchUpdateStatement(batchStatementRows_, batchRanges_));
-  rowValues.assign(rowIdColumn_.empty() ? 8 : 9, TVariant());
   statementsBuilt_ = true;
 }
 
@@ -328,29 +364,32 @@ int TdmZenk07::RunPass(TQuery& query, int firstNumber) {
   while (!query.Eof()) {
     StatusForm->StepProgress();
     ++number;
-    rowValues[NewTS005] = TVariant(newTS005Prefix + fmt::format("{:06d}", number));
-    for (size_t i = 0; i < 7; ++i) rowValues[i + 1] = TVariant(rowFields_[i]->AsString());
-    if (rowIdField_ != nullptr) rowValues[RowIdSlot] = TVariant(rowIdField_->AsString());
+    currentRow_.Clear();
+    currentRow_.Add(NewNumber(number));
+    for (TField* field : rowFields_) currentRow_.Add(field->AsString());
+    if (rowIdField_ != nullptr) currentRow_.Add(rowIdField_->AsString());
     DoOneBatch();
     query.Next();
   }
   return number;
 }
 
-// The current row's values, as the updater keeps them until its transaction commits.
-TUpdateRow TdmZenk07::TakeRow() const {
-  TUpdateRow row;
-  for (const TVariant& value : rowValues) row.Add(value.AsString());
-  return row;
-}
-
-void TdmZenk07::SetRowValues(const TUpdateRow& row) {
-  for (size_t slot = 0; slot < rowValues.size() && slot < row.Count(); ++slot) rowValues[slot] = TVariant(row.Value(slot));
+// The prefix and the running number, zero-padded to six digits at least.
+std::string TdmZenk07::NewNumber(int number) const {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  const auto length = static_cast<size_t>(end - digits);
+  std::string text = newTS005Prefix;
+  if (length < 6) text.append(6 - length, '0');
+  return text.append(digits, length);
 }
 
 std::string TdmZenk07::LogLine(const TUpdateRow& row) const {
-  return "Update PALTS set TS005=\"" + row.Value(NewTS005) + "\" Where TS001=\"" + row.Value(1) +
-         "\" and TS002=\"" + row.Value(2) + "\" " + " and TS003=\"" + row.Value(3) + "\"";
+  std::string line;
+  line.reserve(96);
+  line.append("Update PALTS set TS005=\"").append(row.View(NewTS005)).append("\" Where TS001=\"");
+  line.append(row.View(1)).append("\" and TS002=\"").append(row.View(2)).append("\"  and TS003=\"");
+  return line.append(row.View(3)).append("\"");
 }
 
 // The current row goes to the updater, which changes it (alone or in a batch) and
@@ -362,5 +401,6 @@ void TdmZenk07::DoOneBatch() {
     ++RollBackCount;
     return;
   }
-  updater_->Add(TakeRow());
+  // A copy of the row's exact size: the updater keeps it until its transaction commits.
+  updater_->Add(TUpdateRow(currentRow_));
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/BaseBatchSD.h"
@@ -21,7 +22,6 @@ class TdmZenk07 : public TdmBatch {
   std::string filterTS002;
   std::string filterTS003;
   std::string newTS005Prefix;
-  std::vector<TVariant> rowValues;
 
   void InitBatch() override;
   bool GetJobParams() override;
@@ -42,13 +42,14 @@ class TdmZenk07 : public TdmBatch {
   static int RangeStart(int range, int rows, int ranges);
   void OpenPasses();
   int RunPass(TQuery& query, int firstNumber);
-  TUpdateRow TakeRow() const;
-  void SetRowValues(const TUpdateRow& row);
+  std::string NewNumber(int number) const;
   std::string LogLine(const TUpdateRow& row) const;
   bool Batchable(const TUpdateRow& row) const;
   std::vector<size_t> BatchOrder(const std::vector<const TUpdateRow*>& rows, bool byRowId) const;
-  TVariant BatchValues(const std::vector<const TUpdateRow*>& rows, const std::vector<size_t>& order,
-                       int ranges) const;
+  std::vector<std::string> BatchValues(const std::vector<const TUpdateRow*>& rows, const std::vector<size_t>& order,
+                                       int ranges) const;
+  template <typename TTexts>
+  static int64_t RunUpdate(TQuery& query, const TTexts& values, const char* what);
   int64_t UpdateRows(const std::vector<const TUpdateRow*>& rows);
   int64_t UpdateOneRow(const TUpdateRow& row);
 
@@ -63,4 +64,7 @@ class TdmZenk07 : public TdmBatch {
   TBatchUpdater* updater_ = nullptr;  // while the passes run
   TField* rowFields_[7] = {};     // TS001, TS002, TS003, TS004, TS005, TS007, TS008
   TField* rowIdField_ = nullptr;
+  // The current row of a pass: the new TS005, the seven values read, the row identifier.
+  TUpdateRow currentRow_;
+  std::vector<std::string_view> unpacked_;  // the values of the row being updated
 };

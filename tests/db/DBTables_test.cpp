@@ -497,6 +497,42 @@ TEST(TQuery, ValuesOfEveryKindAreStoredAndRead) {
   EXPECT_THROW(select->FieldByName("TS005").AsInteger(), EConvertError);
 }
 
+// A select's rows are copied (packed, one value per row) before they are read: every
+// storage class comes back as the engine would give it, NULL apart from the empty text
+// and the empty blob, bytes after a NUL and long values whole.
+TEST(TQuery, SelectedValuesOfEveryStorageClassSurviveTheCopy) {
+  TSqliteCompany company;
+  company.Exec("SYS", "CREATE TABLE KINDS (K INTEGER, V)");
+  struct TKind {
+    const char* Sql;
+    bool IsNull;
+    std::string Text;
+  };
+  const TKind kinds[] = {{"NULL", true, ""},
+                         {"''", false, ""},
+                         {"-9223372036854775808", false, "-9223372036854775808"},
+                         {"42", false, "42"},
+                         {"1.5", false, "1.5"},
+                         {"x''", false, ""},
+                         {"x'00ff'", false, std::string("\0\xff", 2)},
+                         {"'a' || char(0) || 'b'", false, std::string("a\0b", 3)},
+                         {"printf('%.*c', 70000, 'x')", false, std::string(70000, 'x')}};
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    company.Exec("SYS", fmt::format("INSERT INTO KINDS VALUES ({}, {})", i, kinds[i].Sql));
+  }
+  auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
+  auto select = MakeQuery("SELECT K, V FROM KINDS ORDER BY K");
+  select->Open();
+  EXPECT_EQ(select->RecordCount(), static_cast<int>(std::size(kinds)));
+  for (const TKind& kind : kinds) {
+    ASSERT_FALSE(select->Eof()) << kind.Sql;
+    EXPECT_EQ(select->FieldByName("V").IsNull(), kind.IsNull) << kind.Sql;
+    EXPECT_EQ(select->FieldByName("V").AsString(), kind.Text) << kind.Sql;
+    select->Next();
+  }
+  EXPECT_TRUE(select->Eof());
+}
+
 // The job reads two selects over PALTS while it renumbers their rows one update at a
 // time. The index on TS005 orders both selects, so each update moves the row it
 // changes within the very index being read.

@@ -328,6 +328,36 @@ TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {
             std::to_string(rows));
 }
 
+// The rows of the passes are copied (packed) into the connection's scratch file before
+// the first update: a disk that fills while they are sorted or copied ends the run
+// before any row changes, with the engine's reason, and a rerun with room numbers every
+// row.
+TEST(Zenk07Faults, FullDiskWhileThePassesAreCopiedEndsTheRunBeforeAnyRowChanges) {
+  constexpr int rows = 20000;
+  TBatchCompany company;
+  // Long sort keys, which the passes read: the copy outgrows the limit long before the
+  // table's own pages need writing.
+  company.Exec("CO1", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + std::to_string(rows) +
+                          ") INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
+                          "SELECT 'W','Y','1',printf('D%06d', i),'old'||i,'X','10',printf('%d', i),"
+                          "hex(randomblob(200)),'1','',0 FROM n;");
+  company.Exec("CO1", "PRAGMA wal_checkpoint(TRUNCATE)");
+  const std::string output = company.Folder() + "full.txt";
+  const int status = RunHostWithFileLimit(2 << 20, output);
+  const std::string text = TBatchCompany::ReadFile(output);
+  EXPECT_EQ(status, 1) << text;
+  // The engine's reason and the select it stopped in.
+  EXPECT_NE(text.find("batchhost: the job raised: "), std::string::npos) << text;
+  EXPECT_NE(text.find("Statement: SELECT "), std::string::npos) << text;
+  EXPECT_EQ(ReportedCount(text, "Commits"), 0) << text;
+  EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS005 <> 'old'||TS008 OR FLAG <> 0")[0][0], "0");
+
+  const int rerun = RunHostWithFileLimit(RLIM_INFINITY, company.Folder() + "rerun.txt");
+  EXPECT_EQ(rerun, 0) << TBatchCompany::ReadFile(company.Folder() + "rerun.txt");
+  EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS005 = printf('P%06d', TS008) AND FLAG = 1")[0][0],
+            std::to_string(rows));
+}
+
 }  // namespace
 
 namespace {

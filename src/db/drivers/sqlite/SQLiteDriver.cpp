@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -709,14 +711,24 @@ struct TBoundValue {
 // rows are read exactly once as they were when the select ran (inside a transaction,
 // with its own changes), each update commits and checkpoints as usual, and the rows
 // wait on disk, not in memory.
+//
+// Each row is kept as one packed value (per column: its type, its length, its bytes),
+// so the engine stores and returns one value per row instead of one per column.
 class TRowTable {
  public:
+  // A column of the current row, pointing into the packed value the engine returned.
+  struct TCell {
+    int Type = SQLITE_NULL;
+    const char* Bytes = nullptr;
+    size_t Length = 0;
+  };
+
   TRowTable(std::shared_ptr<TSQLiteShared> shared, int columns, const std::string& statement)
-      : shared_(std::move(shared)), columns_(columns), name_(shared_->AcquireRowTable(columns)) {
+      : shared_(std::move(shared)), columns_(columns), name_(shared_->AcquireRowTable(1)) {
     try {
       Prepare(statement);
     } catch (...) {
-      shared_->ReleaseRowTable(columns_, name_);
+      shared_->ReleaseRowTable(1, name_);
       throw;
     }
   }
@@ -725,7 +737,7 @@ class TRowTable {
     insert_.reset();
     read_.reset();
     clear_.reset();
-    shared_->ReleaseRowTable(columns_, std::move(name_));
+    shared_->ReleaseRowTable(1, std::move(name_));
   }
 
   sqlite3_stmt* Read() const noexcept { return read_.get(); }
@@ -738,9 +750,20 @@ class TRowTable {
     int64_t rows = 0;
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      for (int i = 0; i < columns_; ++i) sqlite3_bind_value(insert_.get(), i + 1, sqlite3_column_value(select, i));
-      int inserted = sqlite3_step(insert_.get());
-      sqlite3_reset(insert_.get());
+      int inserted = SQLITE_NOMEM;
+      try {
+        if (Pack(select)) {
+          // Bound as it stands: the buffer stays as it is until the insert has run.
+          sqlite3_bind_blob64(insert_.get(), 1, packed_.data(), packed_.size(), SQLITE_STATIC);
+          inserted = sqlite3_step(insert_.get());
+          sqlite3_reset(insert_.get());
+        }
+      } catch (const std::bad_alloc&) {
+      }
+      if (inserted == SQLITE_NOMEM) {
+        Abandon(select);
+        RaiseEngineError(SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM), statement);
+      }
       if (inserted != SQLITE_DONE) {
         std::string message = sqlite3_errmsg(scratch);
         Abandon(select);
@@ -754,9 +777,34 @@ class TRowTable {
       RaiseEngineError(rc, message, statement);
     }
     sqlite3_reset(select);
+    sqlite3_clear_bindings(insert_.get());
     ::Execute(scratch, "COMMIT");
     return rows;
   }
+
+  // Reads the packed value of the row the read statement stands on into cells.
+  // False when the value is not one this table wrote.
+  bool Unpack() {
+    const auto* at = static_cast<const char*>(sqlite3_column_blob(read_.get(), 0));
+    size_t left = static_cast<size_t>(sqlite3_column_bytes(read_.get(), 0));
+    cells_.resize(static_cast<size_t>(columns_));
+    for (TCell& cell : cells_) {
+      uint32_t length = 0;
+      if (at == nullptr || left < 1 + sizeof length) return false;
+      cell.Type = static_cast<unsigned char>(*at);
+      std::memcpy(&length, at + 1, sizeof length);
+      at += 1 + sizeof length;
+      left -= 1 + sizeof length;
+      if (left < length) return false;
+      cell.Bytes = at;
+      cell.Length = length;
+      at += length;
+      left -= length;
+    }
+    return true;
+  }
+
+  const TCell& Cell(int index) const { return cells_.at(static_cast<size_t>(index)); }
 
   void Clear() noexcept {
     sqlite3_reset(read_.get());
@@ -767,20 +815,58 @@ class TRowTable {
  private:
   void Prepare(const std::string& statement) {
     sqlite3* scratch = shared_->Scratch();
-    std::string columns;
-    std::string places;
-    for (int i = 1; i <= columns_; ++i) {
-      columns += fmt::format("{}c{}", i > 1 ? ", " : "", i);
-      places += i > 1 ? ", ?" : "?";
-    }
-    // Columns without a type keep every value as it was read.
-    ::Execute(scratch, fmt::format("CREATE TABLE IF NOT EXISTS {} ({})", name_, columns));
+    // A column without a type keeps the packed value as it was written.
+    ::Execute(scratch, fmt::format("CREATE TABLE IF NOT EXISTS {} (r)", name_));
     clear_ = PrepareOn(scratch, fmt::format("DELETE FROM {}", name_), statement);
-    insert_ = PrepareOn(scratch, fmt::format("INSERT INTO {} VALUES ({})", name_, places), statement);
-    read_ = PrepareOn(scratch, fmt::format("SELECT * FROM {} ORDER BY rowid", name_), statement);
+    insert_ = PrepareOn(scratch, fmt::format("INSERT INTO {} VALUES (?)", name_), statement);
+    read_ = PrepareOn(scratch, fmt::format("SELECT r FROM {} ORDER BY rowid", name_), statement);
+  }
+
+  // The select's current row, packed: per column its type (one byte), its length (four
+  // bytes) and its bytes; a number as it is held in memory. False when the engine had
+  // no memory for a value.
+  bool Pack(sqlite3_stmt* select) {
+    packed_.clear();
+    for (int i = 0; i < columns_; ++i) {
+      const int type = sqlite3_column_type(select, i);
+      switch (type) {
+        case SQLITE_INTEGER: {
+          const sqlite3_int64 value = sqlite3_column_int64(select, i);
+          AddCell(type, &value, sizeof value);
+          break;
+        }
+        case SQLITE_FLOAT: {
+          const double value = sqlite3_column_double(select, i);
+          AddCell(type, &value, sizeof value);
+          break;
+        }
+        case SQLITE_NULL:
+          AddCell(type, nullptr, 0);
+          break;
+        default: {
+          // Texts and blobs alike: the bytes as stored.
+          const void* bytes = type == SQLITE_BLOB ? sqlite3_column_blob(select, i) : sqlite3_column_text(select, i);
+          const auto length = static_cast<size_t>(sqlite3_column_bytes(select, i));
+          if (bytes == nullptr && length > 0) return false;
+          AddCell(type, bytes, length);
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+  void AddCell(int type, const void* bytes, size_t length) {
+    const auto size = static_cast<uint32_t>(length);
+    char head[1 + sizeof size];
+    head[0] = static_cast<char>(type);
+    std::memcpy(head + 1, &size, sizeof size);
+    packed_.append(head, sizeof head);
+    if (length > 0) packed_.append(static_cast<const char*>(bytes), length);
   }
 
   void Abandon(sqlite3_stmt* select) noexcept {
+    sqlite3_clear_bindings(insert_.get());
     sqlite3_reset(select);
     sqlite3_exec(sqlite3_db_handle(insert_.get()), "COMMIT", nullptr, nullptr, nullptr);
     Clear();
@@ -792,6 +878,8 @@ class TRowTable {
   TStatementHandle clear_;
   TStatementHandle insert_;
   TStatementHandle read_;
+  std::string packed_;        // the row being copied
+  std::vector<TCell> cells_;  // the row being read
 };
 
 class TSQLiteStatement : public TDriverStatement {
@@ -847,6 +935,11 @@ class TSQLiteStatement : public TDriverStatement {
     int rc = sqlite3_step(current_);
     onRow_ = rc == SQLITE_ROW;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
+    if (onRow_ && ReadingCopy() && !rows_->Unpack()) {
+      onRow_ = false;
+      Reset();
+      RaiseEngineError(SQLITE_CORRUPT, "A copied row of the select cannot be read back", statement_);
+    }
     return onRow_;
   }
 
@@ -863,10 +956,13 @@ class TSQLiteStatement : public TDriverStatement {
     return name ? name : "";
   }
   bool ColumnIsNull(int index) const override {
-    return !onRow_ || sqlite3_column_type(current_, index) == SQLITE_NULL;
+    if (!onRow_) return true;
+    if (ReadingCopy()) return rows_->Cell(index).Type == SQLITE_NULL;
+    return sqlite3_column_type(current_, index) == SQLITE_NULL;
   }
   std::string ColumnText(int index) const override {
     if (!onRow_) return "";
+    if (ReadingCopy()) return CopiedText(rows_->Cell(index));
     switch (sqlite3_column_type(current_, index)) {
       case SQLITE_NULL:
         return "";
@@ -879,6 +975,26 @@ class TSQLiteStatement : public TDriverStatement {
     }
   }
   int64_t RowsAffected() const override { return rowsAffected_; }
+
+  // A column of a copied row, as ColumnText gives it for the select itself.
+  static std::string CopiedText(const TRowTable::TCell& cell) {
+    switch (cell.Type) {
+      case SQLITE_NULL:
+        return "";
+      case SQLITE_INTEGER: {
+        sqlite3_int64 value = 0;
+        std::memcpy(&value, cell.Bytes, sizeof value);
+        return std::to_string(value);
+      }
+      case SQLITE_FLOAT: {
+        double value = 0;
+        std::memcpy(&value, cell.Bytes, sizeof value);
+        return fmt::format("{}", value);
+      }
+      default:
+        return std::string(cell.Bytes, cell.Length);
+    }
+  }
 
   // The rows the running select holds; a select that is not running is run for it.
   int64_t CountRows() override {
@@ -949,6 +1065,8 @@ class TSQLiteStatement : public TDriverStatement {
     }
   }
 
+  bool ReadingCopy() const noexcept { return rows_ && current_ == rows_->Read(); }
+
   [[noreturn]] void Fail(int rc) {
     sqlite3* db = sqlite3_db_handle(current_);
     std::string message = sqlite3_errmsg(db);
@@ -1004,6 +1122,15 @@ class TSQLiteConnection : public TDriverConnection {
   std::shared_ptr<TSQLiteShared> shared_;
 };
 
+// The engine counts every allocation under a lock of its own, for statistics nobody
+// here reads; a statement run once per row allocates a dozen times per run. The
+// setting can only be made before the engine's first use in the process; made later
+// (another part of the process used it first), it is refused and changes nothing.
+void SkipMemoryStatistics() noexcept {
+  static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  static_cast<void>(once);
+}
+
 TSqlDialect DialectOf(const TConnectSettings& settings) {
   return SameText(Trim(settings.Dialect), "ORACLE") ? TSqlDialect::ORACLE : TSqlDialect::MSSQL;
 }
@@ -1022,5 +1149,6 @@ std::string SQLiteDateTimeText(double dateTime) {
 }
 
 std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& settings) {
+  SkipMemoryStatistics();
   return std::make_unique<TSQLiteConnection>(std::make_shared<TSQLiteShared>(settings, DialectOf(settings)));
 }
