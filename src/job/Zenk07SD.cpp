@@ -17,6 +17,7 @@ namespace {
 // Values of a row (TUpdateRow), in the order of the update's parameters.
 constexpr size_t NewTS005 = 0;
 constexpr size_t RowIdSlot = 8;
+constexpr size_t RowValueSlots = 8;  // rowValues: the new TS005 and the seven values read
 constexpr const char* CopiedColumns[] = {"TS001", "TS002", "TS003", "TS004", "TS005", "TS007", "TS008"};
 constexpr const char* RowIdAlias = "ZVROWID";
 // The order of each pass.
@@ -275,7 +276,13 @@ int64_t TdmZenk07::UpdateRows(const std::vector<const TUpdateRow*>& rows) {
 int64_t TdmZenk07::UpdateOneRow(const TUpdateRow& row) {
   if (!statementsBuilt_) throw EDatabaseError("The update statement was not prepared");
   row.Unpack(unpacked_);
-  return RunUpdate(*qryTemp, unpacked_, "The row's values were not all given");
+  for (size_t slot = 0; slot < rowValues.size() && slot < unpacked_.size(); ++slot)
+    rowValues[slot] = TVariant(std::string(unpacked_[slot]));
+  rowTexts_.clear();
+  for (const TVariant& value : rowValues) rowTexts_.push_back(value.AsString());
+  // The row identifier, where the update names one, comes after the eight slots.
+  for (size_t slot = rowValues.size(); slot < unpacked_.size(); ++slot) rowTexts_.emplace_back(unpacked_[slot]);
+  return RunUpdate(*qryTemp, rowTexts_, "The row's values were not all given");
 }
 
 void TdmZenk07::PrepareBatch() {
@@ -290,6 +297,7 @@ void TdmZenk07::PrepareBatch() {
   SetQuerySQL(*qryMain, SelectStatement(false));
   SetQuerySQL(*qryOther, SelectStatement(true));
   SetQuerySQL(*qryTemp, UpdateStatement());
+  rowValues.assign(RowValueSlots, TVariant());
   // Rows named by their row identifier go to a server in batches; an engine in the
   // process (and rows matched by their values alone) one by one.
   batchStatementRows_ = 1;

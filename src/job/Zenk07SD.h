@@ -22,6 +22,9 @@ class TdmZenk07 : public TdmBatch {
   std::string filterTS002;
   std::string filterTS003;
   std::string newTS005Prefix;
+  // The one-row update's parameter values, by position (new TS005, the seven values
+  // read); sized in PrepareBatch. Batched rows are bound straight from their packed form.
+  std::vector<TVariant> rowValues;
 
   void InitBatch() override;
   bool GetJobParams() override;
@@ -67,4 +70,5 @@ class TdmZenk07 : public TdmBatch {
   // The current row of a pass: the new TS005, the seven values read, the row identifier.
   TUpdateRow currentRow_;
   std::vector<std::string_view> unpacked_;  // the values of the row being updated
+  std::vector<std::string> rowTexts_;        // rowValues as the update binds them
 };
