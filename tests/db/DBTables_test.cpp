@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "CompanyDatabase.h"
+#include "db/Driver.h"
 #include "platform/DateUtils.h"
 
 namespace fs = std::filesystem;
@@ -30,11 +31,12 @@ TEST(TDatabase, ConnectsThroughTheAliasFile) {
   auto ms = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
   ms->Open();
   EXPECT_TRUE(ms->Connected());
-  EXPECT_EQ(ms->Dialect(), "MSSQL");
-  EXPECT_EQ(ms->RowIdColumn(), "rowid");
+  EXPECT_EQ(ms->Dialect(), TSqlDialect::MSSQL);
+  EXPECT_EQ(ms->RowId().Column, "rowid");
+  EXPECT_EQ(ms->RowId().Form, TRowIdForm::WholeNumber);
   ms.reset();
   auto ora = MakeDatabase(TSqliteCompany::OracleAlias, "SYS");
-  EXPECT_EQ(ora->Dialect(), "ORACLE");
+  EXPECT_EQ(ora->Dialect(), TSqlDialect::ORACLE);
   ora->Open();
   EXPECT_TRUE(ora->Connected());
 }
@@ -44,9 +46,33 @@ TEST(TDatabase, RowIdColumnOfTheAliasWins) {
   company.WriteAliasFile(company.StandardAliases() + "\n[WithRowId]\nPATH=" + company.DataFolder() +
                          "\nROWID COLUMN=ROWID_\n");
   auto db = MakeDatabase("WithRowId", "SYS");
-  EXPECT_EQ(db->RowIdColumn(), "ROWID_");
-  db->Open();
-  EXPECT_EQ(db->RowIdColumn(), "ROWID_");
+  EXPECT_EQ(db->RowId().Column, "ROWID_") << "asking connects";
+  EXPECT_TRUE(db->Connected());
+  EXPECT_EQ(db->RowId().Form, TRowIdForm::Own) << "a column of the company's own has no known order";
+}
+
+// The embedded engine's rowid under any spelling is its own whole number; any other
+// column is the company's, in no known order.
+TEST(TDatabase, RowIdFormFollowsTheColumnTheAliasNames) {
+  struct TCase {
+    const char* line;
+    const char* column;
+    TRowIdForm form;
+  };
+  for (const TCase& c : {TCase{"", "rowid", TRowIdForm::WholeNumber}, TCase{"ROWID COLUMN=ROWID", "ROWID", TRowIdForm::WholeNumber},
+                         TCase{"ROWID COLUMN= RowId ", "RowId", TRowIdForm::WholeNumber},
+                         TCase{"ROWID COLUMN=RID", "RID", TRowIdForm::Own}, TCase{"ROWID COLUMN=ctid", "ctid", TRowIdForm::Own},
+                         TCase{"ROWID COLUMN=rowid2", "rowid2", TRowIdForm::Own}}) {
+    SCOPED_TRACE(c.line);
+    TSqliteCompany company;
+    company.WriteAliasFile(company.StandardAliases() + "\n[WithRowId]\nPATH=" + company.DataFolder() + "\n" + c.line +
+                           "\n");
+    auto db = MakeDatabase("WithRowId", "SYS");
+    const TRowId rowId = db->RowId();
+    EXPECT_EQ(rowId.Column, c.column);
+    EXPECT_EQ(rowId.Form, c.form);
+    EXPECT_EQ(rowId.IsEngineRowId(), c.form == TRowIdForm::WholeNumber);
+  }
 }
 
 // COMMIT ROWS and BATCH ROWS: the alias's number, else the engine's own preference (the
@@ -235,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "it is no regular file"},
         TUnreadableAliasFile{"SymlinkLoop", [](const std::string& file) { fs::create_symlink(file, file); },
                              "Too many levels of symbolic links"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 struct TBadAlias {
   const char* Name;
@@ -277,14 +303,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "PATH '@DATA@SYS.db' of alias 'BAD' is not a folder"},
         TBadAlias{"UnknownDialect", "PATH=@DATA@\nDIALECT=DB2\n", DBIERR::InvalidParam,
                   "Unknown dialect 'DB2' for alias 'BAD' (MSSQL or ORACLE)"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(TDatabase, SectionWithoutDriverOrDialectIsSqliteAndMssql) {
   TSqliteCompany company;
   company.WriteAliasFile("garbage line without equals\n[Plain]\nPATH=data\n");  // relative to the alias file
   auto db = MakeDatabase("Plain", "SYS");
   db->Open();
-  EXPECT_EQ(db->Dialect(), "MSSQL");
+  EXPECT_EQ(db->Dialect(), TSqlDialect::MSSQL);
   auto query = MakeQuery("SELECT MF004 FROM ADMMF WHERE MF001=\"U1\"");
   query->Open();
   EXPECT_EQ(query->FieldByName("MF004").AsString(), "SYSGROUP");
@@ -464,9 +490,9 @@ INSTANTIATE_TEST_SUITE_P(
                           TUnsafeValue{"BIG5", "\xA7\xE5"}, TUnsafeValue{"BIG5Backslash", "\xA7\x5C'"},
                           TUnsafeValue{"Empty", ""}),
         ::testing::Values(TSqliteCompany::MssqlAlias, TSqliteCompany::OracleAlias)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).Name) +
-             (std::string(std::get<1>(info.param)) == TSqliteCompany::MssqlAlias ? "_MSSQL" : "_ORACLE");
+    [](const auto& paramInfo) {
+      return std::string(std::get<0>(paramInfo.param).Name) +
+             (std::string(std::get<1>(paramInfo.param)) == TSqliteCompany::MssqlAlias ? "_MSSQL" : "_ORACLE");
     });
 
 TEST(TQuery, ValuesOfEveryKindAreStoredAndRead) {

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     K2TS006, {"A"}},
         TEngineCase{"UpdateTextParameterOracle", ORAA, "UPDATE PALTS SET TS006=:x WHERE TS005='K2'", {" "}, K2TS006,
                     {" "}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(SQLiteDialect, DateTimeTextHasMilliseconds) {
   // 2 January 2024 03:04:05.678 on the platform's scale.

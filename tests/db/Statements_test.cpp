@@ -253,8 +253,8 @@ TEST_P(SystemStatements, RunAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothKinds, SystemStatements, ::testing::Combine(::testing::ValuesIn(AllStatements()), ::testing::Values("CO1", "")),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param).empty() ? "_NoPrefix" : "_CO1");
+    [](const auto& paramInfo) {
+      return std::string(std::get<0>(paramInfo.param).Name) + (std::get<1>(paramInfo.param).empty() ? "_NoPrefix" : "_CO1");
     });
 
 }  // namespace
