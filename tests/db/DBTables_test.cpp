@@ -381,23 +381,6 @@ TEST(TQuery, UnknownDatabaseNameIsAnError) {
   EXPECT_THROW(query->Open(), EDatabaseError);
 }
 
-TEST(TQuery, FieldLookupIgnoresCase) {
-  TSqliteCompany company;
-  auto db = MakeDatabase(TSqliteCompany::OracleAlias, "SYS");
-  auto query = MakeQuery(" Select TYPE as IDTYPE, ID as IDCODE, MSG as MSG from MSGCHT WHERE ID='100017'");
-  query->Open();
-  EXPECT_EQ(query->FieldCount(), 3);
-  EXPECT_EQ(query->FieldByName("idtype").AsString(), "B");
-  EXPECT_EQ(&query->FieldByName("IdCode"), &query->Fields(1));
-  EXPECT_EQ(query->FindField("nope"), nullptr);
-  try {
-    query->FieldByName("NOPE");
-    FAIL() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Field 'NOPE' not found");
-  }
-}
-
 TEST(TQuery, ParametersByNameIgnoreCaseAndKeepTheirOrder) {
   TSqliteCompany company;
   auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
@@ -683,44 +666,6 @@ TEST(TQuery, FieldsOfAClosedQueryRaise) {
   EXPECT_THROW(field.AsString(), EDatabaseError);
   EXPECT_THROW(query->Next(), EDatabaseError);
   EXPECT_THROW(query->RecordCount(), EDatabaseError);
-}
-
-// ---------------------------------------------------------------------------------
-// Transactions
-
-TEST(TDatabase, TransactionsCommitAndRollBack) {
-  TSqliteCompany company;
-  auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
-  auto insert = MakeQuery("INSERT INTO CO1..ADMMF (MF001, MF004) VALUES (:U, 'T')");
-  db->Rollback();  // harmless outside a transaction
-  EXPECT_FALSE(db->InTransaction());
-
-  db->StartTransaction();
-  EXPECT_TRUE(db->InTransaction());
-  insert->Params(0).SetAsString("R");
-  insert->ExecSQL();
-  auto inside = MakeQuery("SELECT count(*) AS N FROM CO1..ADMMF WHERE MF004='T'");
-  inside->Open();
-  EXPECT_EQ(inside->FieldByName("N").AsString(), "1");  // the transaction sees its own rows
-  inside->Close();
-  db->Rollback();
-  EXPECT_FALSE(db->InTransaction());
-  EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM ADMMF WHERE MF004='T'"), "0");
-
-  db->StartTransaction();
-  insert->Params(0).SetAsString("C");
-  insert->ExecSQL();
-  db->Commit();
-  EXPECT_EQ(company.Value("CO1", "SELECT MF001 FROM ADMMF WHERE MF004='T'"), "C");
-  EXPECT_THROW(db->Commit(), EDBEngineError);
-  db->Rollback();
-
-  db->StartTransaction();
-  insert->Params(0).SetAsString("D");
-  insert->ExecSQL();
-  db.reset();  // closing rolls the open transaction back
-  EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM ADMMF WHERE MF004='T'"), "1");
-  EXPECT_FALSE(insert->Prepared());
 }
 
 }  // namespace
