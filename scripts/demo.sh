@@ -5,7 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-if [ -x scripts/demo-company.sh ]; then
-  exec scripts/demo-company.sh "$@"
-fi
-echo "The job module is not built yet; the platform and database layers were built and can be tested with scripts/test.sh."
+exec scripts/demo-company.sh "$@"
