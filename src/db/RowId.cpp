@@ -1,9 +1,9 @@
 #include "db/RowId.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <optional>
-
-#include <fmt/format.h>
 
 namespace {
 
@@ -56,7 +56,8 @@ std::string ExtendedRowIdKey(std::string_view text) {
 }  // namespace
 
 bool TRowId::IsEngineRowId() const noexcept {
-  return Form == TRowIdForm::WholeNumber || Form == TRowIdForm::TupleId || Form == TRowIdForm::OracleRowId;
+  return Form == TRowIdForm::WholeNumber || Form == TRowIdForm::TupleId ||
+         Form == TRowIdForm::OracleRowId;
 }
 
 std::string TRowId::OrderKey(std::string_view rowId) const { return RowIdOrderKey(Form, rowId); }

@@ -57,7 +57,8 @@ TEST_F(ConnectedBatch, TablePrefixFollowsDatabaseKind) {
     job.qryOther->SQL.Clear();
     job.qryOther->SQL.Add(" SELECT * FROM $$PALTS ");
     job.ReplaceTablePrefix("QRYOTHER");
-    EXPECT_EQ(job.qryOther->SQL[0], c.expected) << DBKindNumber(c.kind) << " '" << c.database << "'";
+    EXPECT_EQ(job.qryOther->SQL[0], c.expected)
+        << DBKindNumber(c.kind) << " '" << c.database << "'";
   }
 }
 

@@ -602,15 +602,18 @@ TEST_P(ServerDBKinds, FollowMainDBType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TBaltroveIniS, ServerDBKinds,
-                         ::testing::Values(TDBKindCase{"oracle", TDBKind::Oracle}, TDBKindCase{"ORACLE", TDBKind::Oracle},
-                                           TDBKindCase{"Db2", TDBKind::DB2}, TDBKindCase{"MSSQL", TDBKind::SqlServer},
-                                           TDBKindCase{"", TDBKind::SqlServer}, TDBKindCase{"Oracle8", TDBKind::SqlServer},
+                         ::testing::Values(TDBKindCase{"oracle", TDBKind::Oracle},
+                                           TDBKindCase{"ORACLE", TDBKind::Oracle},
+                                           TDBKindCase{"Db2", TDBKind::DB2},
+                                           TDBKindCase{"MSSQL", TDBKind::SqlServer},
+                                           TDBKindCase{"", TDBKind::SqlServer},
+                                           TDBKindCase{"Oracle8", TDBKind::SqlServer},
                                            TDBKindCase{"PARADOX", TDBKind::SqlServer}));
 
 TEST_F(ProfileTest, ServerNameComesFromTheAlias) {
   UseFolders();
   WriteFile(root.Path() + "aliases.ini", "[Company]\nDRIVER=SQLITE\nDIALECT=MSSQL\nPATH=" +
-                                              root.Path() + "\nSERVER NAME=dbhost01\n");
+                                             root.Path() + "\nSERVER NAME=dbhost01\n");
   WriteServerProfile("[DBE Setting]\nMainAlias=Company\n");
   TBaltroveIniS ini;
   EXPECT_EQ(ini.DBSettings.At({0, 5}).AsString(), "dbhost01");

@@ -98,7 +98,9 @@ class TRegistryFile {
  private:
   static std::string WriteNewFile(const std::string& folder, const std::string& text) {
     static int counter = 0;
-    std::string fileName = (std::filesystem::path(folder) / ("registry-" + std::to_string(++counter) + ".reg")).string();
+    std::string fileName =
+        (std::filesystem::path(folder) / ("registry-" + std::to_string(++counter) + ".reg"))
+            .string();
     WriteFile(fileName, text);
     return fileName;
   }

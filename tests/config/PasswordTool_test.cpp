@@ -45,7 +45,8 @@ class PasswordTool : public ::testing::Test {
 
   // Standard output goes to a file of the folder, or to `outputTo` when given.
   TRun Run(const std::string& input, const std::string& arguments = "", const std::string& outputTo = "") {
-    const std::string in = root.Path() + "in", out = outputTo.empty() ? root.Path() + "out" : outputTo,
+    const std::string in = root.Path() + "in",
+                      out = outputTo.empty() ? root.Path() + "out" : outputTo,
                       err = root.Path() + "err";
     WriteFile(in, input);
     const std::string command = ShellQuoted(ToolFile()) + " " + arguments + " <" + ShellQuoted(in) +

@@ -1,14 +1,13 @@
 #include "db/DBTables.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
-
-#include <fmt/format.h>
-#include <sys/stat.h>
 
 #include "CompanyDatabase.h"
 #include "db/Driver.h"
@@ -48,7 +47,8 @@ TEST(TDatabase, RowIdColumnOfTheAliasWins) {
   auto db = MakeDatabase("WithRowId", "SYS");
   EXPECT_EQ(db->RowId().Column, "ROWID_") << "asking connects";
   EXPECT_TRUE(db->Connected());
-  EXPECT_EQ(db->RowId().Form, TRowIdForm::Own) << "a column of the company's own has no known order";
+  EXPECT_EQ(db->RowId().Form, TRowIdForm::Own)
+      << "a column of the company's own has no known order";
 }
 
 // The embedded engine's rowid under any spelling is its own whole number; any other
@@ -59,14 +59,16 @@ TEST(TDatabase, RowIdFormFollowsTheColumnTheAliasNames) {
     const char* column;
     TRowIdForm form;
   };
-  for (const TCase& c : {TCase{"", "rowid", TRowIdForm::WholeNumber}, TCase{"ROWID COLUMN=ROWID", "ROWID", TRowIdForm::WholeNumber},
+  for (const TCase& c : {TCase{"", "rowid", TRowIdForm::WholeNumber},
+                         TCase{"ROWID COLUMN=ROWID", "ROWID", TRowIdForm::WholeNumber},
                          TCase{"ROWID COLUMN= RowId ", "RowId", TRowIdForm::WholeNumber},
-                         TCase{"ROWID COLUMN=RID", "RID", TRowIdForm::Own}, TCase{"ROWID COLUMN=ctid", "ctid", TRowIdForm::Own},
+                         TCase{"ROWID COLUMN=RID", "RID", TRowIdForm::Own},
+                         TCase{"ROWID COLUMN=ctid", "ctid", TRowIdForm::Own},
                          TCase{"ROWID COLUMN=rowid2", "rowid2", TRowIdForm::Own}}) {
     SCOPED_TRACE(c.line);
     TSqliteCompany company;
-    company.WriteAliasFile(company.StandardAliases() + "\n[WithRowId]\nPATH=" + company.DataFolder() + "\n" + c.line +
-                           "\n");
+    company.WriteAliasFile(company.StandardAliases() +
+                           "\n[WithRowId]\nPATH=" + company.DataFolder() + "\n" + c.line + "\n");
     auto db = MakeDatabase("WithRowId", "SYS");
     const TRowId rowId = db->RowId();
     EXPECT_EQ(rowId.Column, c.column);
@@ -255,11 +257,14 @@ TEST_P(UnreadableAliasFiles, AreReportedByNameNotAsAnUnknownAlias) {
 INSTANTIATE_TEST_SUITE_P(
     TSession, UnreadableAliasFiles,
     ::testing::Values(
-        TUnreadableAliasFile{"Folder", [](const std::string& file) { fs::create_directory(file); }, "it is a folder"},
+        TUnreadableAliasFile{"Folder", [](const std::string& file) { fs::create_directory(file); },
+                             "it is a folder"},
         // Reading a pipe would wait for a writer for ever.
-        TUnreadableAliasFile{"Pipe", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
-                             "it is no regular file"},
-        TUnreadableAliasFile{"SymlinkLoop", [](const std::string& file) { fs::create_symlink(file, file); },
+        TUnreadableAliasFile{
+            "Pipe", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+            "it is no regular file"},
+        TUnreadableAliasFile{"SymlinkLoop",
+                             [](const std::string& file) { fs::create_symlink(file, file); },
                              "Too many levels of symbolic links"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
@@ -465,17 +470,19 @@ TEST_P(ParameterSafety, ValueNeverChangesTheStatement) {
 INSTANTIATE_TEST_SUITE_P(
     TQuery, ParameterSafety,
     ::testing::Combine(
-        ::testing::Values(TUnsafeValue{"SingleQuote", "O'Brien"}, TUnsafeValue{"DoubleQuotes", "say \"hi\" \"\""},
+        ::testing::Values(TUnsafeValue{"SingleQuote", "O'Brien"},
+                          TUnsafeValue{"DoubleQuotes", "say \"hi\" \"\""},
                           TUnsafeValue{"Injection", "x'; DELETE FROM PALTS; --"},
                           TUnsafeValue{"DoubleQuotedInjection", "x\" OR \"1\"=\"1"},
                           TUnsafeValue{"Semicolon", ";"}, TUnsafeValue{"Dashes", "--"},
                           TUnsafeValue{"ParameterName", ":K"}, TUnsafeValue{"GB", "\xC5\xFA"},
-                          TUnsafeValue{"BIG5", "\xA7\xE5"}, TUnsafeValue{"BIG5Backslash", "\xA7\x5C'"},
-                          TUnsafeValue{"Empty", ""}),
+                          TUnsafeValue{"BIG5", "\xA7\xE5"},
+                          TUnsafeValue{"BIG5Backslash", "\xA7\x5C'"}, TUnsafeValue{"Empty", ""}),
         ::testing::Values(TSqliteCompany::MssqlAlias, TSqliteCompany::OracleAlias)),
     [](const auto& paramInfo) {
       return std::string(std::get<0>(paramInfo.param).Name) +
-             (std::string(std::get<1>(paramInfo.param)) == TSqliteCompany::MssqlAlias ? "_MSSQL" : "_ORACLE");
+             (std::string(std::get<1>(paramInfo.param)) == TSqliteCompany::MssqlAlias ? "_MSSQL"
+                                                                                      : "_ORACLE");
     });
 
 TEST(TQuery, ValuesOfEveryKindAreStoredAndRead) {

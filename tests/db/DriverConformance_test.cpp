@@ -1,9 +1,8 @@
 // What TDatabase and TQuery promise on every driver, run on each (see
 // support/DriverCompany.h): SQLite here, PostgreSQL too when scripts/pgtest.sh has
 // started a server.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -15,7 +14,9 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class DriverConformance : public ::testing::TestWithParam<TDriverKind> {
  protected:
@@ -33,7 +34,8 @@ class DriverConformance : public ::testing::TestWithParam<TDriverKind> {
 
   void Exec(const std::string& sql, const std::vector<std::string>& values = {}) {
     auto query = DriverQuery(sql);
-    for (size_t i = 0; i < values.size(); ++i) query->Params(static_cast<int>(i)).SetAsString(values[i]);
+    for (size_t i = 0; i < values.size(); ++i)
+      query->Params(static_cast<int>(i)).SetAsString(values[i]);
     query->ExecSQL();
   }
 
@@ -47,7 +49,8 @@ TEST_P(DriverConformance, SelectBindsByPositionAndFindsColumnsInAnyCase) {
   company->AddPalts({"W", "Y", "2", "D", "o2", "A", "54"});
   company->AddPalts({"V", "Y", "1", "D", "o3", "A", "54"});
   Open();
-  auto query = DriverQuery("SELECT TS003, TS004, TS005 FROM CO1.PALTS WHERE TS001=:A AND TS002=:B ORDER BY TS003");
+  auto query = DriverQuery(
+      "SELECT TS003, TS004, TS005 FROM CO1.PALTS WHERE TS001=:A AND TS002=:B ORDER BY TS003");
   query->Params(0).SetAsString("W");
   query->Params(1).SetAsString("Y");
   query->Open();
@@ -98,7 +101,8 @@ TEST_P(DriverConformance, RollbackUndoesAndCommitKeeps) {
   Exec("UPDATE CO1.PALTS SET TS005='gone'");
   auto inside = DriverQuery("SELECT TS005 FROM CO1.PALTS");
   inside->Open();
-  EXPECT_EQ(inside->FieldByName("TS005").AsString(), "gone") << "the transaction sees its own change";
+  EXPECT_EQ(inside->FieldByName("TS005").AsString(), "gone")
+      << "the transaction sees its own change";
   inside->Close();
   database.Rollback();
   EXPECT_FALSE(database.InTransaction());
@@ -133,7 +137,8 @@ TEST_P(DriverConformance, RejectedStatementCarriesEngineEntryAndStatement) {
     EXPECT_TRUE(Contains(error.Message(), mark)) << mark << " in " << error.Message();
   }
   EXPECT_EQ(Trim(error.Statement), "SELECT * FROM CO1.NOSUCH");
-  EXPECT_TRUE(Contains(error.Message(), "\nStatement: SELECT * FROM CO1.NOSUCH")) << error.Message();
+  EXPECT_TRUE(Contains(error.Message(), "\nStatement: SELECT * FROM CO1.NOSUCH"))
+      << error.Message();
   EXPECT_FALSE(query->Active());
   // The connection goes on.
   EXPECT_TRUE(database.Connected());
@@ -177,7 +182,8 @@ TEST_P(DriverConformance, EngineRowIdNamesRowsAndOrdersAsTheEngineDoes) {
   EXPECT_EQ(rowId.Form, expected.Form);
   ASSERT_TRUE(rowId.IsEngineRowId());
 
-  auto select = DriverQuery("SELECT TS004, " + rowId.Column + " AS ZVROWID FROM CO1.PALTS ORDER BY " + rowId.Column);
+  auto select = DriverQuery("SELECT TS004, " + rowId.Column +
+                            " AS ZVROWID FROM CO1.PALTS ORDER BY " + rowId.Column);
   auto update = DriverQuery("UPDATE CO1.PALTS SET TS005=:N WHERE " + rowId.Column + "=:R");
   std::string previous;
   int rows = 0;
@@ -198,6 +204,7 @@ TEST_P(DriverConformance, EngineRowIdNamesRowsAndOrdersAsTheEngineDoes) {
   EXPECT_EQ(company->Scalar("SELECT count(*) FROM PALTS WHERE TS005 = 'n' || TS004"), "6");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, DriverConformance, ::testing::ValuesIn(AllDrivers()), DriverTestName);
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverConformance, ::testing::ValuesIn(AllDrivers()),
+                         DriverTestName);
 
 }  // namespace

@@ -49,9 +49,14 @@ TEST(RowIdOrder, TextsNotOfTheFormHaveNoKey) {
     TRowIdForm Form;
     std::vector<const char*> Texts;
   } cases[] = {
-      {Number, {"", "-5", "12a", "99999999999999999999", "9223372036854775808", "(1,2)", "AAAR3sAAEAAAACXAAA"}},
-      {Tuple, {"", "(1,2", "(a,1)", "(1,70000)", "(1,)", "(,1)", "(4294967296,1)", "12", "AAAR3sAAEAAAACXAAA"}},
-      {Oracle, {"", "AAAR3sAAEAAAACXAA", "AAAR3sAAEAAAACXAA.", "AAAR3sAAEAAAACXAAAA", "(1,2)", "12"}},
+      {Number,
+       {"", "-5", "12a", "99999999999999999999", "9223372036854775808", "(1,2)",
+        "AAAR3sAAEAAAACXAAA"}},
+      {Tuple,
+       {"", "(1,2", "(a,1)", "(1,70000)", "(1,)", "(,1)", "(4294967296,1)", "12",
+        "AAAR3sAAEAAAACXAAA"}},
+      {Oracle,
+       {"", "AAAR3sAAEAAAACXAA", "AAAR3sAAEAAAACXAA.", "AAAR3sAAEAAAACXAAAA", "(1,2)", "12"}},
   };
   for (const auto& c : cases) {
     for (const char* text : c.Texts) EXPECT_EQ(RowIdOrderKey(c.Form, text), "") << text;
@@ -59,11 +64,13 @@ TEST(RowIdOrder, TextsNotOfTheFormHaveNoKey) {
 }
 
 TEST(RowIdOrder, OnlyTheEnginesOwnRowIdsHaveAKnownOrder) {
-  for (TRowIdForm form : {Number, Tuple, Oracle}) EXPECT_TRUE((TRowId{"rid", form}.IsEngineRowId()));
+  for (TRowIdForm form : {Number, Tuple, Oracle})
+    EXPECT_TRUE((TRowId{"rid", form}.IsEngineRowId()));
   for (TRowIdForm form : {TRowIdForm::None, TRowIdForm::Own}) {
     const TRowId rowId{"rid", form};
     EXPECT_FALSE(rowId.IsEngineRowId());
-    for (const char* text : {"9", "(0,1)", "AAAR3sAAEAAAACXAAA"}) EXPECT_EQ(rowId.OrderKey(text), "") << text;
+    for (const char* text : {"9", "(0,1)", "AAAR3sAAEAAAACXAAA"})
+      EXPECT_EQ(rowId.OrderKey(text), "") << text;
   }
 }
 

@@ -1,16 +1,15 @@
 #include "job/Zenk07SD.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include <fmt/format.h>
-
 #include "fixtures/BatchCompany.h"
-#include "support/JobCompany.h"
 #include "platform/CodePage.h"
+#include "support/JobCompany.h"
 
 namespace {
 
@@ -44,7 +43,9 @@ class Zenk07Test : public ::testing::TestWithParam<TJobSetup> {
   void TearDown() override { job.reset(); }
   bool Oracle() const { return GetParam().Oracle(); }
   void Run(const TVariant& jobParams) { job->RunBatch(RunParams(jobParams)); }
-  static bool Refused(const std::string& log) { return log.find("refused a batch") != std::string::npos; }
+  static bool Refused(const std::string& log) {
+    return log.find("refused a batch") != std::string::npos;
+  }
   std::unique_ptr<TJobCompany> company;
   std::unique_ptr<TdmZenk07> job;
 };
@@ -74,7 +75,8 @@ TEST_P(Zenk07Test, LogHoldsEachUpdatedRow) {
   company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
   Run(JobParams("W", "Y", "1", "P"));
   const std::string log = company->Log();
-  EXPECT_NE(log.find("\r\nUpdate PALTS set TS005=\"P000001\" Where TS001=\"W\" and TS002=\"Y\"  and TS003=\"1\"\r\n"),
+  EXPECT_NE(log.find("\r\nUpdate PALTS set TS005=\"P000001\" Where TS001=\"W\" and TS002=\"Y\"  "
+                     "and TS003=\"1\"\r\n"),
             std::string::npos)
       << log;
 }
@@ -84,18 +86,21 @@ TEST_P(Zenk07Test, RowsWithUnknownPassConditionKeepTheirNumber) {
   company->AddPalts({"W", "Y", "1", "D1", "keep2", nullptr, "54", "2", "A", "1", ""});
   company->AddPalts({"W", "Y", "1", "D1", "o3", "A", "54", "3", "A", "1", ""});
   Run(JobParams("W", "Y", "1", ""));
-  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "keep1"}, {2, "keep2"}, {3, "020001"}}));
+  EXPECT_EQ(company->Numbers(),
+            (std::map<int, std::string>{{1, "keep1"}, {2, "keep2"}, {3, "020001"}}));
 }
 
 TEST_P(Zenk07Test, DuplicateAndCollidingRowsEachGetTheirOwnNumber) {
-  if (!company->TwinsHaveOwnIds()) GTEST_SKIP() << "twins without row identifiers are refused (TwinRowsAreRolledBack)";
+  if (!company->TwinsHaveOwnIds())
+    GTEST_SKIP() << "twins without row identifiers are refused (TwinRowsAreRolledBack)";
   // Two rows equal in every compared column, and a row whose old TS005 is the number
   // the first row is about to receive.
   company->AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
   company->AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
   company->AddPalts({"W", "Y", "1", "D1", "dup", "X", "10", "1", "A", "2", ""});
   Run(JobParams("W", "Y", "1", ""));
-  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "000001"}, {2, "000002"}, {3, "000003"}}));
+  EXPECT_EQ(company->Numbers(),
+            (std::map<int, std::string>{{1, "000001"}, {2, "000002"}, {3, "000003"}}));
   EXPECT_EQ(job->CommitCount, 3);
   EXPECT_FALSE(Refused(company->Log())) << company->Log();
 }
@@ -183,7 +188,8 @@ TEST_P(Zenk07SqliteTest, UpdateSetsAuditColumns) {
   EXPECT_EQ(rows[0], (std::vector<std::string>{"C1", "U1", Oracle() ? "0" : "1", "17", "<NULL>"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Setups, Zenk07SqliteTest, ::testing::ValuesIn(SqliteJobSetups()), JobSetupName);
+INSTANTIATE_TEST_SUITE_P(Setups, Zenk07SqliteTest, ::testing::ValuesIn(SqliteJobSetups()),
+                         JobSetupName);
 
 // A row identifier column of the company's own may be ordered otherwise than its text
 // suggests (here a text column holding numbers: "10" sorts before "9"): its rows go in

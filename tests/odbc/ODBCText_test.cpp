@@ -110,15 +110,17 @@ TEST(ServerRowId, EnginesOwnColumnsAreKnownByName) {
     const char* column;
     TRowIdForm form;
   };
-  for (const TCase& c : {TCase{"ctid", TRowIdForm::TupleId}, TCase{"CTID", TRowIdForm::TupleId},
-                         TCase{" ctid ", TRowIdForm::TupleId}, TCase{"rowid", TRowIdForm::OracleRowId},
-                         TCase{"ROWID", TRowIdForm::OracleRowId}, TCase{"RowId", TRowIdForm::OracleRowId},
-                         TCase{"", TRowIdForm::None}, TCase{"  ", TRowIdForm::None}, TCase{"RID", TRowIdForm::Own},
-                         TCase{"ZVROWID", TRowIdForm::Own}, TCase{"rowid2", TRowIdForm::Own},
-                         TCase{"oid", TRowIdForm::Own}, TCase{"%%physloc%%", TRowIdForm::Own}}) {
+  for (const TCase& c :
+       {TCase{"ctid", TRowIdForm::TupleId}, TCase{"CTID", TRowIdForm::TupleId},
+        TCase{" ctid ", TRowIdForm::TupleId}, TCase{"rowid", TRowIdForm::OracleRowId},
+        TCase{"ROWID", TRowIdForm::OracleRowId}, TCase{"RowId", TRowIdForm::OracleRowId},
+        TCase{"", TRowIdForm::None}, TCase{"  ", TRowIdForm::None}, TCase{"RID", TRowIdForm::Own},
+        TCase{"ZVROWID", TRowIdForm::Own}, TCase{"rowid2", TRowIdForm::Own},
+        TCase{"oid", TRowIdForm::Own}, TCase{"%%physloc%%", TRowIdForm::Own}}) {
     const TRowId rowId = ServerRowId(c.column);
     EXPECT_EQ(rowId.Form, c.form) << '"' << c.column << '"';
-    EXPECT_EQ(rowId.Column, c.form == TRowIdForm::None ? "" : Trim(c.column)) << '"' << c.column << '"';
+    EXPECT_EQ(rowId.Column, c.form == TRowIdForm::None ? "" : Trim(c.column))
+        << '"' << c.column << '"';
   }
 }
 

@@ -22,14 +22,18 @@ class TSqliteDriverCompany : public TDriverCompany {
     company_.AddPalts("CO1", all);
   }
   void AddNumberedRows(int count) override {
-    company_.Exec("CO1", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                             std::to_string(count) +
-                             ") INSERT INTO PALTS (TS001, TS004, TS005) SELECT 'W', printf('%05d', i), 'old' FROM n");
+    company_.Exec("CO1",
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                      std::to_string(count) +
+                      ") INSERT INTO PALTS (TS001, TS004, TS005) SELECT 'W', printf('%05d', i), "
+                      "'old' FROM n");
   }
   std::string Scalar(const std::string& sql) override { return company_.Value("CO1", sql); }
   bool SelectsOutliveTransactions() const override { return true; }
   TRowId EngineRowId() const override { return {"rowid", TRowIdForm::WholeNumber}; }
-  std::vector<std::string> MissingTableMarks() const override { return {"no such table", "NOSUCH"}; }
+  std::vector<std::string> MissingTableMarks() const override {
+    return {"no such table", "NOSUCH"};
+  }
 
  private:
   TSqliteCompany company_;
@@ -52,9 +56,10 @@ class TPgDriverCompany : public TDriverCompany {
   }
   void AddPalts(const std::vector<const char*>& values) override { company_.AddPalts(values); }
   void AddNumberedRows(int count) override {
-    company_.Admin().Exec("INSERT INTO co1.palts (id, TS001, TS004, TS005) SELECT g, 'W', lpad(g::text, 5, '0'), "
-                          "'old' FROM generate_series(1, " +
-                          std::to_string(count) + ") g");
+    company_.Admin().Exec(
+        "INSERT INTO co1.palts (id, TS001, TS004, TS005) SELECT g, 'W', lpad(g::text, 5, '0'), "
+        "'old' FROM generate_series(1, " +
+        std::to_string(count) + ") g");
   }
   std::string Scalar(const std::string& sql) override { return company_.Admin().Scalar(sql); }
   // psqlODBC closes its cursors at a rollback.
@@ -79,7 +84,8 @@ std::unique_ptr<TDriverCompany> TDriverCompany::Make(TDriverKind kind, std::stri
   if (kind == TDriverKind::SQLite) return std::make_unique<TSqliteDriverCompany>();
   const std::optional<TPgServer> server = TPgServer::FromEnvironment();
   if (!server) {
-    skipReason = "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
+    skipReason =
+        "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
     return nullptr;
   }
   return std::make_unique<TPgDriverCompany>(*server);

@@ -10,17 +10,18 @@
 //     ...
 //     EXPECT_EQ(company->Scalar("SELECT count(*) FROM PALTS"), "1");
 //   }
-//   INSTANTIATE_TEST_SUITE_P(Drivers, DriverConformance, ::testing::ValuesIn(AllDrivers()), DriverTestName);
+//   INSTANTIATE_TEST_SUITE_P(Drivers, DriverConformance, ::testing::ValuesIn(AllDrivers()),
+//   DriverTestName);
 //
 // Hooks say where the engines differ for good reasons; a test asks them instead of
 // naming a driver.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "db/DBTables.h"
 

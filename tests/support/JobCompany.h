@@ -4,18 +4,18 @@
 // started a server), its rows named by ctid or matched by their values alone.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 struct TJobSetup {
   enum TDriver { SQLite, PostgreSQL } Driver;
   const char* Dialect;
-  int BatchRows;      // SQLite: the alias's BATCH ROWS (1: row by row)
-  bool WithRowId;     // PostgreSQL: ROWID COLUMN=ctid in the alias
+  int BatchRows;   // SQLite: the alias's BATCH ROWS (1: row by row)
+  bool WithRowId;  // PostgreSQL: ROWID COLUMN=ctid in the alias
 
   bool Oracle() const { return std::string(Dialect) == "ORACLE"; }
 };

@@ -1,29 +1,29 @@
 #include "JobRuns.h"
 
+#include <fmt/format.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include <fmt/format.h>
-
 namespace job_test {
 
 TVariant JobParams(const std::string& ts001, const std::string& prefix) {
-  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant("Y"), TVariant("1"), TVariant(prefix),
-                            TVariant("Y"), TVariant("")});
+  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant("Y"), TVariant("1"),
+                            TVariant(prefix), TVariant("Y"), TVariant("")});
 }
 
 TVariant RunParams(const TVariant& jobParams, const std::string& database) {
-  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant(database),
-                            TVariant("_1")});
+  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams,
+                            TVariant(database), TVariant("_1")});
 }
 
 TVariant RunParams() { return RunParams(JobParams("W")); }
 
 int Count(const std::string& text, const std::string& part) {
   int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    ++count;
   return count;
 }
 

@@ -529,7 +529,8 @@ std::string DatabaseFolder(const TConnectSettings& settings) {
 // own instead.
 TRowId AliasRowId(const TConnectSettings& settings) {
   const std::string column = Trim(settings.AliasParams.Values("ROWID COLUMN"));
-  if (column.empty() || SameText(column, "rowid")) return {column.empty() ? "rowid" : column, TRowIdForm::WholeNumber};
+  if (column.empty() || SameText(column, "rowid"))
+    return {column.empty() ? "rowid" : column, TRowIdForm::WholeNumber};
   return {column, TRowIdForm::Own};
 }
 
