@@ -13,10 +13,6 @@ std::unique_ptr<TDriverConnection> ConnectDriver(const TConnectSettings& setting
                                    Trim(settings.AliasParams.Values("DRIVER")), settings.AliasName));
 }
 
-const char* DialectName(TSqlDialect dialect) noexcept {
-  return dialect == TSqlDialect::ORACLE ? "ORACLE" : "MSSQL";
-}
-
 TSqlDialect AliasDialect(const TStringList& aliasParams, const std::string& alias) {
   const std::string written = Trim(aliasParams.Values("DIALECT"));
   const std::string dialect = UpperCase(written);

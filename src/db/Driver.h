@@ -19,8 +19,6 @@
 // The SQL the system writes for an alias (its DIALECT): SQL Server's or Oracle's.
 enum class TSqlDialect { MSSQL, ORACLE };
 
-// "MSSQL" or "ORACLE".
-const char* DialectName(TSqlDialect dialect) noexcept;
 // The alias's DIALECT: MSSQL when absent, else MSSQL or ORACLE in any case.
 // EDBEngineError (DBIERR::InvalidParam) naming the alias for any other value.
 TSqlDialect AliasDialect(const TStringList& aliasParams, const std::string& alias);
