@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tests of the ODBC driver against a real PostgreSQL server: starts a throw-away
 # cluster, builds and runs the ODBC test program, stops the cluster and removes it.
-#   scripts/pgtest.sh                 build (build/release) and run tests/odbc
+#   scripts/pgtest.sh                 build (build/release) and run tests/odbc and the
+#                                     PostgreSQL instances of the driver suites
 #   scripts/pgtest.sh --run CMD ARGS  run a command with the cluster's BALTROVE_PG_*
 #                                     variables set instead (benchmarks, a shell)
 #
@@ -124,9 +125,13 @@ fi
 
 build="$root/build/release"
 cmake --preset release >/dev/null
-cmake --build "$build" --target test_odbc -j "$(nproc)"
+cmake --build "$build" --target test_odbc test_db test_job -j "$(nproc)"
 export BALTROVE_SOURCE_DIR="$root"
 export BALTROVE_BIN_DIR="$build/bin"
-# One process: the tests share the one server (they also take turns through an
-# advisory lock should they run in parallel).
+# One process at a time: the tests share the one server (they also take turns through
+# an advisory lock should they run in parallel). The ODBC driver's own tests, then the
+# PostgreSQL instances of the suites that run on every driver (their SQLite instances
+# run in the normal test run).
 "$build/bin/test_odbc" --gtest_brief=1
+"$build/bin/test_db" --gtest_brief=1 --gtest_filter='*/PostgreSQL*'
+"$build/bin/test_job" --gtest_brief=1 --gtest_filter='*/PostgreSQL*'

@@ -27,15 +27,12 @@ run_preset release
 echo "== sanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_preset sanitize
 
-if [ -x scripts/fuzz.sh ]; then
-  echo "== fuzz targets (short runs)"
-  scripts/fuzz.sh 20
-fi
+echo "== fuzz targets (short runs)"
+scripts/fuzz.sh 20
 
-if [ -x scripts/pgtest.sh ]; then
-  echo "== PostgreSQL through ODBC"
-  scripts/pgtest.sh
-fi
+echo "== PostgreSQL through ODBC"
+scripts/pgtest.sh
+
 echo "== the Debian package: installed into a scratch root, its batchhost runs the demo job"
 scripts/package.sh --check
 

@@ -27,13 +27,14 @@ std::string TdmBatch::BuildAuditSQL(const std::string& statement) {
   if (FirstWord(statement).find("UPDATE") != std::string::npos) {
     // No change counter is defined for other kinds: the statement stays as it is
     // (SetQuerySQL refuses to run it without its audit columns).
-    if (DBKind > 1) return statement;
+    if (DBKind == TDBKind::DB2) return statement;
     std::string head;
     CutToken(rest, " SET ", head);
     const std::string table = Trim(ExtractField(head, " ", 2));
     const std::string set = fmt::format(" SET COMPANY='{}', MODIFIER='{}', MODI_DATE='{}', ",
                                         company, user, date);
-    if (DBKind == 0) return head + set + " FLAG=(convert(int," + table + ".FLAG))%999+1," + rest;
+    if (DBKind == TDBKind::SqlServer)
+      return head + set + " FLAG=(convert(int," + table + ".FLAG))%999+1," + rest;
     return head + set + " FLAG=MOD(" + table + ".FLAG+1,1000), " + rest;
   }
 

@@ -279,6 +279,6 @@ bool TdmBatch::CheckBatch() {
     AddErrorMessage(check.result);
     WriteLog(check.log);
   }
-  if (DBKind == 0) DetectSQLVersion();
+  if (DBKind == TDBKind::SqlServer) DetectSQLVersion();
   return ResultMessage.empty();
 }

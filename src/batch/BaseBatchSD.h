@@ -23,6 +23,7 @@
 #include <string>
 
 #include "batch/LogLines.h"
+#include "config/BaltroveINI.h"
 #include "db/DBTables.h"
 #include "platform/Classes.h"
 #include "platform/DynLib.h"
@@ -68,7 +69,7 @@ class TdmBatch : public TComponent {
   TQuery* qryGetDay;
 
   // Fields, in the framework's order.
-  uint8_t DBKind = 0;
+  TDBKind DBKind = TDBKind::SqlServer;
   bool AuditColumns = false;
   bool CountCommit = false;
   std::unique_ptr<TStringList> SysInfo;

@@ -107,15 +107,15 @@ void TdmBatch::DetectSQLVersion() {
 
 std::string TdmBatch::PrefixFor(const std::string& prefix) const {
   if (Trim(prefix).empty()) return "";
-  return prefix + (DBKind == 0 ? ".." : ".");
+  return prefix + (DBKind == TDBKind::SqlServer ? ".." : ".");
 }
 
 void TdmBatch::ResolvePrefixInQuery(TQuery& query, const std::string& prefix) {
-  if (DBKind > 1) {
+  if (DBKind == TDBKind::DB2) {
     // No table qualifier is defined for this database kind; the statements keep "$$"
     // and fail when run, and the run says why once.
     if (!reportedUnsupportedKind_) {
-      AddErrorMessage("Database kind " + IntToStr(DBKind) +
+      AddErrorMessage("Database kind " + IntToStr(DBKindNumber(DBKind)) +
                       " (DB2) is not supported: table names cannot be resolved");
       reportedUnsupportedKind_ = true;
     }
@@ -176,9 +176,9 @@ bool TdmBatch::SetQuerySQL(TQuery& query, const std::string& statement) {
     const std::string rewritten = BuildAuditSQL(statement);
     if (AuditColumns) {
       // A row must not change without its audit trail.
-      if (DBKind > 1 && word.find("UPDATE") != std::string::npos)
+      if (DBKind == TDBKind::DB2 && word.find("UPDATE") != std::string::npos)
         throw EDatabaseError("Audit columns cannot be written for database kind " +
-                             IntToStr(DBKind) + " (DB2 is not supported)");
+                             IntToStr(DBKindNumber(DBKind)) + " (DB2 is not supported)");
       text = rewritten;
     }
   }

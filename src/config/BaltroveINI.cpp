@@ -92,10 +92,10 @@ TVariant AliasServerName(const std::string& alias) {
   return TVariant();
 }
 
-uint8_t DBKindOf(const std::string& dbType) {
-  if (SameText(dbType, "ORACLE")) return 1;
-  if (SameText(dbType, "DB2")) return 2;
-  return 0;
+TDBKind DBKindOf(const std::string& dbType) {
+  if (SameText(dbType, "ORACLE")) return TDBKind::Oracle;
+  if (SameText(dbType, "DB2")) return TDBKind::DB2;
+  return TDBKind::SqlServer;
 }
 
 }  // namespace

@@ -24,6 +24,14 @@
 #include "platform/Paths.h"
 #include "platform/Variant.h"
 
+// The kind of database the server profile's MainDBType names. The SQL the system
+// writes follows it: SQL Server's quotes and "database..table", or Oracle's quotes,
+// "owner.table" and NVL; no SQL is defined for DB2.
+enum class TDBKind : uint8_t { SqlServer = 0, Oracle = 1, DB2 = 2 };
+
+// The kind as the number messages show (0, 1 or 2).
+inline int DBKindNumber(TDBKind kind) noexcept { return static_cast<int>(kind); }
+
 // A folder from a profile made absolute against `base` (which ends in a delimiter).
 // Windows: a drive ("C:...") or share ("\\\\server...") stands as it is, a leading
 // backslash is taken from the base folder's top; POSIX: a leading '/' stands as it is.
@@ -114,7 +122,7 @@ class TBaltroveIniS : public TBaltroveProfile {
   // the ECT database's alias, user and password. Elements nothing sets stay Empty; the
   // whole is Empty until the profile has been read.
   TVariant DBSettings;
-  uint8_t DBKind = 0;  // 0 SQL Server, 1 Oracle, 2 DB2
+  TDBKind DBKind = TDBKind::SqlServer;
 
  private:
   bool ReadProfile();

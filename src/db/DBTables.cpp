@@ -52,15 +52,6 @@ std::string HideSecret(std::string text, const std::string& secret) {
   return text;
 }
 
-std::string AliasDialect(const TStringList& aliasParams, const std::string& alias) {
-  std::string dialect = UpperCase(Trim(aliasParams.Values("DIALECT")));
-  if (dialect.empty()) return "MSSQL";
-  if (dialect == "MSSQL" || dialect == "ORACLE") return dialect;
-  throw EDBEngineError(DBIERR::InvalidParam,
-                       fmt::format("Unknown dialect '{}' for alias '{}' (MSSQL or ORACLE)",
-                                   Trim(aliasParams.Values("DIALECT")), alias));
-}
-
 [[noreturn]] void RaiseClosedDataSet() {
   throw EDatabaseError("Cannot perform this operation on a closed dataset");
 }
@@ -273,13 +264,7 @@ const TStringList& TDatabase::CurrentAliasParams(TStringList& buffer) const {
   return buffer;
 }
 
-std::string TDatabase::RowIdColumn() const {
-  TStringList buffer;
-  std::string column = Trim(CurrentAliasParams(buffer).Values("ROWID COLUMN"));
-  if (!column.empty()) return column;
-  if (!connection_) throw EDatabaseError(fmt::format("Database '{}' is not connected", DatabaseName));
-  return connection_->RowIdColumn();
-}
+TRowId TDatabase::RowId() { return Connection().RowId(); }
 
 int TDatabase::PreferredRows(const char* aliasKey, int (TDriverConnection::*preference)() const) const {
   TStringList buffer;
@@ -305,7 +290,7 @@ int TDatabase::PreferredCommitRows() const {
   return PreferredRows("COMMIT ROWS", &TDriverConnection::PreferredCommitRows);
 }
 
-std::string TDatabase::Dialect() const {
+TSqlDialect TDatabase::Dialect() const {
   if (connection_) return dialect_;
   TStringList buffer;
   return AliasDialect(CurrentAliasParams(buffer), AliasName);

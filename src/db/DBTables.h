@@ -25,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "db/RowId.h"
 #include "platform/Classes.h"
 #include "platform/Variant.h"
 
+enum class TSqlDialect;  // db/Driver.h
 class TDriverConnection;
 class TDriverStatement;
 class TQuery;
@@ -100,16 +102,17 @@ class TDatabase : public TComponent {
   // True when an open select keeps its rows across a rollback (see TDriverConnection).
   bool SelectsOutliveTransactions();
 
-  // The column that identifies a row for this connection ("rowid" on SQLite, the
-  // alias's ROWID COLUMN on a server); empty when there is none.
-  std::string RowIdColumn() const;
+  // How the connection identifies a row (see TDriverConnection::RowId); connects when
+  // needed.
+  TRowId RowId();
   // The alias's COMMIT ROWS, else the driver's preference (see TDriverConnection).
   int PreferredCommitRows() const;
   // The alias's BATCH ROWS, else the driver's preference: how many rows a job should
   // change with one statement (see TDriverConnection).
   int PreferredBatchRows() const;
-  // "MSSQL" or "ORACLE", from the alias.
-  std::string Dialect() const;
+  // The alias's DIALECT, as the connection was opened with or, unconnected, as the
+  // alias file says now.
+  TSqlDialect Dialect() const;
 
   TDriverConnection& Connection();  // connects when needed
 
@@ -130,7 +133,7 @@ class TDatabase : public TComponent {
   std::vector<TQuery*> dataSets_;
   std::vector<TQuery*> clients_;
   TStringList aliasParams_;  // the alias's section as it was at connect
-  std::string dialect_;
+  TSqlDialect dialect_{};
   bool inTransaction_ = false;
 };
 

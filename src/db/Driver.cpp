@@ -12,3 +12,13 @@ std::unique_ptr<TDriverConnection> ConnectDriver(const TConnectSettings& setting
                        fmt::format("Unknown driver '{}' for alias '{}'",
                                    Trim(settings.AliasParams.Values("DRIVER")), settings.AliasName));
 }
+
+TSqlDialect AliasDialect(const TStringList& aliasParams, const std::string& alias) {
+  const std::string written = Trim(aliasParams.Values("DIALECT"));
+  const std::string dialect = UpperCase(written);
+  if (dialect.empty() || dialect == "MSSQL") return TSqlDialect::MSSQL;
+  if (dialect == "ORACLE") return TSqlDialect::ORACLE;
+  throw EDBEngineError(
+      DBIERR::InvalidParam,
+      fmt::format("Unknown dialect '{}' for alias '{}' (MSSQL or ORACLE)", written, alias));
+}

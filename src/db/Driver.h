@@ -14,6 +14,14 @@
 #include <string_view>
 
 #include "db/DBTables.h"
+#include "db/RowId.h"
+
+// The SQL the system writes for an alias (its DIALECT): SQL Server's or Oracle's.
+enum class TSqlDialect { MSSQL, ORACLE };
+
+// The alias's DIALECT: MSSQL when absent, else MSSQL or ORACLE in any case.
+// EDBEngineError (DBIERR::InvalidParam) naming the alias for any other value.
+TSqlDialect AliasDialect(const TStringList& aliasParams, const std::string& alias);
 
 // What a connection is opened with: the alias's section and the database's params.
 struct TConnectSettings {
@@ -22,7 +30,7 @@ struct TConnectSettings {
   std::string UserName;
   std::string Password;     // reaches the driver only; never put into a message
   std::string DatabaseName;
-  std::string Dialect;      // "MSSQL" (default) or "ORACLE"
+  TSqlDialect Dialect = TSqlDialect::MSSQL;
   std::string AliasFileName;  // relative folders of the alias are read from its folder
 };
 
@@ -69,7 +77,9 @@ class TDriverConnection {
   // transaction it was opened in. Where this is false, a writer that must survive a
   // rollback opens its selects before its first transaction.
   virtual bool SelectsOutliveTransactions() const { return false; }
-  virtual std::string RowIdColumn() const { return ""; }
+  // The column that identifies a row, and what its values are: the alias's ROWID
+  // COLUMN when it names one, else the engine's own where the driver has one.
+  virtual TRowId RowId() const { return {}; }
   // How many row updates a writer should group into one transaction: an engine that
   // writes whole pages at each commit wants many, a server that keeps its own log few,
   // so that a lost connection loses little.

@@ -1,11 +1,9 @@
 #include "db/RowId.h"
 
-#include <algorithm>
-#include <cctype>
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <optional>
-
-#include <fmt/format.h>
 
 namespace {
 
@@ -57,17 +55,26 @@ std::string ExtendedRowIdKey(std::string_view text) {
 
 }  // namespace
 
-bool IsEngineRowId(std::string_view column) {
-  auto same = [column](std::string_view name) {
-    return column.size() == name.size() &&
-           std::equal(column.begin(), column.end(), name.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-  };
-  return same("rowid") || same("ctid");
+bool TRowId::IsEngineRowId() const noexcept {
+  return Form == TRowIdForm::WholeNumber || Form == TRowIdForm::TupleId ||
+         Form == TRowIdForm::OracleRowId;
 }
 
-std::string RowIdOrderKey(std::string_view rowId) {
-  if (const auto number = WholeNumber(rowId, INT64_MAX)) return fmt::format("{:019}", *number);
-  if (!rowId.empty() && rowId.front() == '(') return TupleIdKey(rowId);
-  return ExtendedRowIdKey(rowId);
+std::string TRowId::OrderKey(std::string_view rowId) const { return RowIdOrderKey(Form, rowId); }
+
+std::string RowIdOrderKey(TRowIdForm form, std::string_view rowId) {
+  switch (form) {
+    case TRowIdForm::WholeNumber: {
+      const auto number = WholeNumber(rowId, INT64_MAX);
+      return number ? fmt::format("{:019}", *number) : std::string();
+    }
+    case TRowIdForm::TupleId:
+      return TupleIdKey(rowId);
+    case TRowIdForm::OracleRowId:
+      return ExtendedRowIdKey(rowId);
+    case TRowIdForm::None:
+    case TRowIdForm::Own:
+      break;
+  }
+  return {};
 }

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "batch/TextUtils.h"
-#include "db/RowId.h"
 #include "ui/StatusForm.h"
 
 namespace {
@@ -99,7 +98,7 @@ std::string TdmZenk07::SelectStatement(bool secondPass) const {
                         ? " SELECT " + list + " FROM $$PALTS "
                         : " SELECT " + list + ",P." + rowIdColumn_ + " AS " + RowIdAlias + " FROM $$PALTS P ";
   sql += " Where TS001=:TS001 and TS002=:TS002 and TS003=:TS003";
-  if (DBKind == 0)
+  if (DBKind == TDBKind::SqlServer)
     sql += secondPass ? R"( and (TS007="54" AND TS006 IN("A","B","C","E")) )"
                       : R"( and not(TS007="54" AND TS006 IN("A","B","C","E")) )";
   else
@@ -116,7 +115,7 @@ std::string TdmZenk07::SelectStatement(bool secondPass) const {
 // to TS003 equal the filter values, which a NULL column never does.
 std::string TdmZenk07::UpdateStatement() const {
   std::string sql =
-      DBKind == 0
+      DBKind == TDBKind::SqlServer
           ? " Update $$PALTS SET TS005=:TS005A Where TS001=:TS001 and TS002=:TS002 and "
             "TS003=:TS003  and COALESCE(TS004,'')=:TS004 and COALESCE(TS005,'')=:TS005B and "
             "COALESCE(TS007,'')=:TS007 and COALESCE(TS008,'')=:TS008 "
@@ -164,7 +163,7 @@ std::string TdmZenk07::BatchUpdateStatement(int rows, int ranges) const {
   std::string ids;
   for (int r = 1; r <= rows; ++r) ids += (r > 1 ? ",:R" : ":R") + std::to_string(r);
   std::string sql = " Update $$PALTS SET TS005=" + byRow("N") + " Where " + rid + " IN (" + ids + ")";
-  if (DBKind == 0) {
+  if (DBKind == TDBKind::SqlServer) {
     for (const char* column : CopiedColumns) sql += " and " + std::string(column) + "=" + byRow(std::string(column) + "_");
   } else {
     std::string key;
@@ -181,7 +180,7 @@ int TdmZenk07::RangeStart(int range, int rows, int ranges) { return range * rows
 
 // True when the row can go into a batch: its values hold no key separator.
 bool TdmZenk07::Batchable(const TUpdateRow& row) const {
-  if (DBKind == 0) return true;
+  if (DBKind == TDBKind::SqlServer) return true;
   for (size_t c = 1; c <= 7; ++c) {
     if (row.View(c).find(KeySeparator) != std::string_view::npos) return false;
   }
@@ -199,7 +198,7 @@ std::vector<size_t> TdmZenk07::BatchOrder(const std::vector<const TUpdateRow*>& 
     std::vector<std::string> keys;
     keys.reserve(rows.size());
     for (const TUpdateRow* row : rows) {
-      keys.push_back(RowIdOrderKey(row->Value(RowIdSlot)));
+      keys.push_back(rowId_.OrderKey(row->Value(RowIdSlot)));
       if (keys.back().empty()) return {};
     }
     std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
@@ -230,7 +229,7 @@ std::vector<std::string> TdmZenk07::BatchValues(const std::vector<const TUpdateR
   };
   byRow([](const std::vector<std::string_view>& v) { return std::string(v[NewTS005]); });
   for (int r = 0; r < count; ++r) values.emplace_back(row(r)[RowIdSlot]);
-  if (DBKind == 0) {
+  if (DBKind == TDBKind::SqlServer) {
     for (size_t c = 1; c <= 7; ++c) byRow([c](const std::vector<std::string_view>& v) { return std::string(v[c]); });
   } else {
     byRow([](const std::vector<std::string_view>& v) {
@@ -289,11 +288,12 @@ void TdmZenk07::PrepareBatch() {
   TdmBatch::PrepareBatch();
   RecordLoopMode = false;
   statementsBuilt_ = false;
-  if (DBKind > 1) {
+  if (DBKind == TDBKind::DB2) {
     AddErrorMessage("Zenk07 supports SQL Server and Oracle databases only; no row was changed");
     return;
   }
-  rowIdColumn_ = dbBatch->Connected() ? dbBatch->RowIdColumn() : std::string();
+  rowId_ = dbBatch->Connected() ? dbBatch->RowId() : TRowId();
+  rowIdColumn_ = rowId_.Column;
   SetQuerySQL(*qryMain, SelectStatement(false));
   SetQuerySQL(*qryOther, SelectStatement(true));
   SetQuerySQL(*qryTemp, UpdateStatement());
@@ -303,11 +303,11 @@ void TdmZenk07::PrepareBatch() {
   batchStatementRows_ = 1;
   if (!rowIdColumn_.empty()) {
     batchStatementRows_ = std::clamp(std::min(dbBatch->PreferredBatchRows(), dbBatch->PreferredCommitRows()), 1,
-                                     MaxRowsPerStatement[DBKind]);
+                                     MaxRowsPerStatement[static_cast<size_t>(DBKind)]);
   }
   if (batchStatementRows_ > 1) SetQuerySQL(*qryBatch_, BatchUpdateStatement(batchStatementRows_, 1));
   // Ranges need the server's order of row identifiers: known for the engine's own.
-  batchRanges_ = IsEngineRowId(rowIdColumn_) ? batchStatementRows_ / RowsPerRange : 1;
+  batchRanges_ = rowId_.IsEngineRowId() ? batchStatementRows_ / RowsPerRange : 1;
   if (batchRanges_ > 1) SetQuerySQL(*qryRangedBatch_, BatchUpdateStatement(batchStatementRows_, batchRanges_));
   statementsBuilt_ = true;
 }

@@ -57,6 +57,7 @@ class TdmZenk07 : public TdmBatch {
   int64_t UpdateOneRow(const TUpdateRow& row);
 
   std::string rowIdColumn_;  // empty: rows are matched by their seven values alone
+  TRowId rowId_;
   bool statementsBuilt_ = false;
   // Servers take the updates of this many rows in one statement (1: row by row).
   int batchStatementRows_ = 1;

@@ -17,30 +17,30 @@ class AuditSQL : public ::testing::Test {
 
 TEST_F(AuditSQL, RewritesByKindAndShape) {
   struct TCase {
-    uint8_t kind;
+    TDBKind kind;
     const char* statement;
     const char* expected;
   };
   const TCase cases[] = {
-      {0, "UPDATE $$X SET A=:A WHERE K=:K",
+      {TDBKind::SqlServer, "UPDATE $$X SET A=:A WHERE K=:K",
        "UPDATE $$X SET COMPANY='C1', MODIFIER='U1', MODI_DATE='20261212101010123',  "
        "FLAG=(convert(int,$$X.FLAG))%999+1,A=:A WHERE K=:K"},
-      {1, "UPDATE $$X SET A=:A WHERE K=:K",
+      {TDBKind::Oracle, "UPDATE $$X SET A=:A WHERE K=:K",
        "UPDATE $$X SET COMPANY='C1', MODIFIER='U1', MODI_DATE='20261212101010123',  "
        "FLAG=MOD($$X.FLAG+1,1000), A=:A WHERE K=:K"},
-      {0, "INSERT INTO $$X (A,B) VALUES (:A,:B)",
+      {TDBKind::SqlServer, "INSERT INTO $$X (A,B) VALUES (:A,:B)",
        "INSERT INTO $$X (A,B,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) VALUES "
        "(:A,:B,'C1','U1','G1','20261212101010123',1)"},
-      {0, "INSERT INTO $$X (A) SELECT A FROM $$Y",
+      {TDBKind::SqlServer, "INSERT INTO $$X (A) SELECT A FROM $$Y",
        "INSERT INTO $$X (A,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) SELECT "
        "A ,'C1','U1','G1','20261212101010123',1 FROM  $$Y"},
-      {0, "Update $$X set A=1",
+      {TDBKind::SqlServer, "Update $$X set A=1",
        "Update $$X set A=1 SET COMPANY='C1', MODIFIER='U1', MODI_DATE='20261212101010123',  "
        "FLAG=(convert(int,$$X.FLAG))%999+1,"},
-      {0, "UPDATE  $$X SET A=1",
+      {TDBKind::SqlServer, "UPDATE  $$X SET A=1",
        "UPDATE  $$X SET COMPANY='C1', MODIFIER='U1', MODI_DATE='20261212101010123',  "
        "FLAG=(convert(int,.FLAG))%999+1,A=1"},
-      {2, "UPDATE $$X SET A=1", "UPDATE $$X SET A=1"},
+      {TDBKind::DB2, "UPDATE $$X SET A=1", "UPDATE $$X SET A=1"},
   };
   for (const TCase& c : cases) {
     job.DBKind = c.kind;

@@ -42,22 +42,23 @@ TEST(OpenCompanyDatabase, MissingRegistryIsSwallowed) {
 
 TEST_F(ConnectedBatch, TablePrefixFollowsDatabaseKind) {
   struct TCase {
-    uint8_t kind;
+    TDBKind kind;
     const char* database;
     const char* expected;
   };
-  const TCase cases[] = {{0, "CO1", "SELECT * FROM CO1..PALTS"},
-                         {1, "CO1", "SELECT * FROM CO1.PALTS"},
-                         {0, " ", "SELECT * FROM PALTS"},
-                         {1, "", "SELECT * FROM PALTS"},
-                         {0, "A$$", "SELECT * FROM A$$..PALTS"}};
+  const TCase cases[] = {{TDBKind::SqlServer, "CO1", "SELECT * FROM CO1..PALTS"},
+                         {TDBKind::Oracle, "CO1", "SELECT * FROM CO1.PALTS"},
+                         {TDBKind::SqlServer, " ", "SELECT * FROM PALTS"},
+                         {TDBKind::Oracle, "", "SELECT * FROM PALTS"},
+                         {TDBKind::SqlServer, "A$$", "SELECT * FROM A$$..PALTS"}};
   for (const TCase& c : cases) {
     job.DBKind = c.kind;
     job.DatabaseName = c.database;
     job.qryOther->SQL.Clear();
     job.qryOther->SQL.Add(" SELECT * FROM $$PALTS ");
     job.ReplaceTablePrefix("QRYOTHER");
-    EXPECT_EQ(job.qryOther->SQL[0], c.expected) << int(c.kind) << " '" << c.database << "'";
+    EXPECT_EQ(job.qryOther->SQL[0], c.expected)
+        << DBKindNumber(c.kind) << " '" << c.database << "'";
   }
 }
 
@@ -72,7 +73,7 @@ TEST_F(ConnectedBatch, ReplaceTablePrefixNamesOneQueryOrAll) {
 }
 
 TEST_F(ConnectedBatch, DatabaseKindTwoIsReportedAndEnds) {
-  job.DBKind = 2;
+  job.DBKind = TDBKind::DB2;
   job.qryOther->SQL.Add("SELECT * FROM $$A");
   job.ReplaceTablePrefix("All");
   EXPECT_EQ(job.qryOther->SQL[0], "SELECT * FROM $$A");
@@ -120,7 +121,7 @@ class OracleBatch : public ConnectedBatch {
 };
 
 TEST_F(OracleBatch, ServerTimestampFallsBackToLocalTime) {
-  EXPECT_EQ(job.DBKind, 1);
+  EXPECT_EQ(job.DBKind, TDBKind::Oracle);
   const std::string stamp = job.ServerTimestamp();
   EXPECT_EQ(stamp.size(), 17u);
   EXPECT_EQ(stamp, job.RunDateText);

@@ -47,8 +47,8 @@ std::string Encoded(const std::string& plain) {
 class ProfileTest : public ::testing::Test {
  protected:
   TTempFolder root;
-  std::string client = root.Path() + "/client/";
-  std::string server = root.Path() + "/server/";
+  std::string client = root.Path() + "client/";
+  std::string server = root.Path() + "server/";
   std::optional<TRegistryFile> registry;
 
   void UseRegistry(const std::vector<TRegValue>& values, const std::string& acp = "") {
@@ -164,7 +164,7 @@ TEST_F(ProfileTest, ClientWithoutRegistryKeyReportsE000015) {
 }
 
 TEST_F(ProfileTest, ClientWithoutRegistryFileReportsE000015) {
-  TScopedEnv env("BALTROVE_REGISTRY", root.Path() + "/none.reg");
+  TScopedEnv env("BALTROVE_REGISTRY", root.Path() + "none.reg");
   TBaltroveIniC ini;
   EXPECT_EQ(ini.ErrorCode, "E;000015");
   EXPECT_TRUE(ini.Servers.IsEmpty());
@@ -217,7 +217,7 @@ TEST_F(ProfileTest, ClientReadsEveryKeyWithoutRegardToCase) {
 }
 
 TEST_F(ProfileTest, ClientPathGetsTrailingDelimiter) {
-  UseRegistry({{"ClientPath", Str(root.Path() + "/client")}});
+  UseRegistry({{"ClientPath", Str(root.Path() + "client")}});
   TBaltroveIniC ini;
   EXPECT_EQ(ini.ClientPath, client);
   EXPECT_EQ(ini.IniFileName, client + "BaltroveC.ini");
@@ -356,7 +356,7 @@ TEST_F(ProfileTest, LoginNameLongerThanThirtyOneCharactersCountsAsUnreadable) {
   WriteClientProfile("[Client Components]\nLangType=SHARED\n");
   // Where a name cut to 31 characters would lead.
   WriteClientProfile("[Client Components]\nLangType=CUT\n", client + "Profile/" + longName.substr(0, 31) + "/");
-  const std::string passwd = root.Path() + "/passwd", result = root.Path() + "/result";
+  const std::string passwd = root.Path() + "passwd", result = root.Path() + "result";
   WriteFile(passwd, longName + ":x:" + std::to_string(::geteuid()) + ":0::/:/bin/sh\n");
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -484,7 +484,7 @@ TEST_F(ProfileTest, ServerWithoutRegistryKeyReportsE000015) {
   EXPECT_TRUE(ini.DBSettings.IsEmpty());
   EXPECT_EQ(ini.WorkDLLPath.Count(), 0);
   EXPECT_EQ(ini.ServerPath, "");
-  EXPECT_EQ(ini.DBKind, 0);
+  EXPECT_EQ(ini.DBKind, TDBKind::SqlServer);
 }
 
 TEST_F(ProfileTest, ServerWithEmptyServerPathReadsNothing) {
@@ -522,7 +522,7 @@ TEST_F(ProfileTest, ServerWithoutProfileFileTakesDefaults) {
        std::vector<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 4}, {2, 5}, {3, 3}, {3, 4}, {3, 5}}) {
     EXPECT_TRUE(s.At({row, column}).IsEmpty()) << row << "," << column;
   }
-  EXPECT_EQ(ini.DBKind, 0);
+  EXPECT_EQ(ini.DBKind, TDBKind::SqlServer);
   EXPECT_EQ(LinesOf(ini.WorkDLLPath), std::vector<std::string>{server + "S_PKG/"});
   EXPECT_TRUE(AlertLines(client).empty());
 }
@@ -563,7 +563,7 @@ TEST_F(ProfileTest, ServerReadsEveryKey) {
   EXPECT_EQ(s.At({3, 1}).AsString(), "ectuser");
   EXPECT_EQ(s.At({3, 2}).AsString(), "B0986C");  // kept as stored
   EXPECT_TRUE(ini.SupportCallBack);
-  EXPECT_EQ(ini.DBKind, 1);
+  EXPECT_EQ(ini.DBKind, TDBKind::Oracle);
   EXPECT_EQ(ini.FormKind, 0);
   EXPECT_EQ(ini.DataKind, 1);
   EXPECT_EQ(LinesOf(ini.WorkDLLPath), std::vector<std::string>{server + "Bin/"});
@@ -589,7 +589,7 @@ TEST_F(ProfileTest, ServerEmptyStoredPasswordsDecodeToEmpty) {
 
 struct TDBKindCase {
   std::string MainDBType;
-  int Expected;
+  TDBKind Expected;
 };
 void PrintTo(const TDBKindCase& c, std::ostream* os) { *os << '"' << c.MainDBType << '"'; }
 
@@ -602,15 +602,18 @@ TEST_P(ServerDBKinds, FollowMainDBType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TBaltroveIniS, ServerDBKinds,
-                         ::testing::Values(TDBKindCase{"oracle", 1}, TDBKindCase{"ORACLE", 1},
-                                           TDBKindCase{"Db2", 2}, TDBKindCase{"MSSQL", 0},
-                                           TDBKindCase{"", 0}, TDBKindCase{"Oracle8", 0},
-                                           TDBKindCase{"PARADOX", 0}));
+                         ::testing::Values(TDBKindCase{"oracle", TDBKind::Oracle},
+                                           TDBKindCase{"ORACLE", TDBKind::Oracle},
+                                           TDBKindCase{"Db2", TDBKind::DB2},
+                                           TDBKindCase{"MSSQL", TDBKind::SqlServer},
+                                           TDBKindCase{"", TDBKind::SqlServer},
+                                           TDBKindCase{"Oracle8", TDBKind::SqlServer},
+                                           TDBKindCase{"PARADOX", TDBKind::SqlServer}));
 
 TEST_F(ProfileTest, ServerNameComesFromTheAlias) {
   UseFolders();
-  WriteFile(root.Path() + "/aliases.ini", "[Company]\nDRIVER=SQLITE\nDIALECT=MSSQL\nPATH=" +
-                                              root.Path() + "\nSERVER NAME=dbhost01\n");
+  WriteFile(root.Path() + "aliases.ini", "[Company]\nDRIVER=SQLITE\nDIALECT=MSSQL\nPATH=" +
+                                             root.Path() + "\nSERVER NAME=dbhost01\n");
   WriteServerProfile("[DBE Setting]\nMainAlias=Company\n");
   TBaltroveIniS ini;
   EXPECT_EQ(ini.DBSettings.At({0, 5}).AsString(), "dbhost01");
@@ -618,7 +621,7 @@ TEST_F(ProfileTest, ServerNameComesFromTheAlias) {
 
 TEST_F(ProfileTest, ServerNameOfUnknownAliasStaysUnassigned) {
   UseFolders();
-  WriteFile(root.Path() + "/aliases.ini", "[Other]\nSERVER NAME=x\n");
+  WriteFile(root.Path() + "aliases.ini", "[Other]\nSERVER NAME=x\n");
   WriteServerProfile("[DBE Setting]\nMainAlias=Company\n");
   TBaltroveIniS ini;
   EXPECT_TRUE(ini.DBSettings.At({0, 5}).IsEmpty());
@@ -627,7 +630,7 @@ TEST_F(ProfileTest, ServerNameOfUnknownAliasStaysUnassigned) {
 
 TEST_F(ProfileTest, ServerNameOfAliasWithoutParametersStaysUnassigned) {
   UseFolders();
-  WriteFile(root.Path() + "/aliases.ini", "[Company]\n; no keys\n");
+  WriteFile(root.Path() + "aliases.ini", "[Company]\n; no keys\n");
   WriteServerProfile("[DBE Setting]\nMainAlias=Company\n");
   TBaltroveIniS ini;
   EXPECT_TRUE(ini.DBSettings.At({0, 5}).IsEmpty());
@@ -635,7 +638,7 @@ TEST_F(ProfileTest, ServerNameOfAliasWithoutParametersStaysUnassigned) {
 
 TEST_F(ProfileTest, ServerNameMissingFromAliasParametersIsEmptyText) {
   UseFolders();
-  WriteFile(root.Path() + "/aliases.ini", "[Company]\nDRIVER=SQLITE\n");
+  WriteFile(root.Path() + "aliases.ini", "[Company]\nDRIVER=SQLITE\n");
   WriteServerProfile("[DBE Setting]\nMainAlias=Company\n");
   TBaltroveIniS ini;
   EXPECT_EQ(ini.DBSettings.At({0, 5}).VarType(), TVarType::String);
@@ -700,7 +703,7 @@ TEST(TBaltroveIniSText, ReadsGivenProfileWithoutRegistry) {
       TIniFile::FromText("[DBE Setting]\nMainDBType=db2\nXXXXXX=B0986C\n", "given.ini");
   TBaltroveIniS ini(profile, "/srv/app/");
   EXPECT_EQ(ini.ServerPath, "/srv/app/");
-  EXPECT_EQ(ini.DBKind, 2);
+  EXPECT_EQ(ini.DBKind, TDBKind::DB2);
   EXPECT_EQ(ini.DBSettings.At({0, 2}).AsString(), "abc");
   EXPECT_EQ(LinesOf(ini.WorkDLLPath), std::vector<std::string>{"/srv/app/S_PKG/"});
 }

@@ -49,7 +49,7 @@ std::string Today() {
 class AlertTest : public ::testing::Test {
  protected:
   TTempFolder root;
-  std::string base = root.Path() + "/server";
+  std::string base = root.Path() + "server";
   TRegistryFile registry{root.Path(), TRegistryFile::Text({{"ClientPath", Str(base)}})};
 };
 
@@ -191,14 +191,14 @@ class BaltrovePath : public ::testing::TestWithParam<TBaseCase> {};
 
 TEST_P(BaltrovePath, FollowsRegistryThenTemporaryFolder) {
   TTempFolder root;
-  TScopedEnv tmp("TMPDIR", root.Path() + "/tmp");
+  TScopedEnv tmp("TMPDIR", root.Path() + "tmp");
   const std::string text = GetParam().KeyPresent ? TRegistryFile::Text(GetParam().Values)
                                                  : "Windows Registry Editor Version 5.00\r\n";
   TRegistryFile registry(root.Path(), text);
   std::string path = "old";
   GetBaltrovePath(path);
   std::string expected = GetParam().Expected;
-  if (expected == "<tmp>") expected = root.Path() + "/tmp/";
+  if (expected == "<tmp>") expected = root.Path() + "tmp/";
   EXPECT_EQ(path, expected);
 }
 
@@ -234,11 +234,11 @@ TEST(GetBaltrovePathFile, MalformedRegistryFileGivesFixedFolder) {
 
 TEST(GetBaltrovePathFile, MissingRegistryFileGivesTemporaryFolder) {
   TTempFolder root;
-  TScopedEnv tmp("TMPDIR", root.Path() + "/t");
-  TScopedEnv registry("BALTROVE_REGISTRY", root.Path() + "/absent.reg");
+  TScopedEnv tmp("TMPDIR", root.Path() + "t");
+  TScopedEnv registry("BALTROVE_REGISTRY", root.Path() + "absent.reg");
   std::string path;
   GetBaltrovePath(path);
-  EXPECT_EQ(path, root.Path() + "/t/");
+  EXPECT_EQ(path, root.Path() + "t/");
 }
 
 // ---- alert lines -----------------------------------------------------------------
@@ -273,15 +273,15 @@ TEST_F(AlertTest, TextWithLineBreakGivesUnstampedLine) {
 
 TEST(WriteAlert, UnwritableFolderGivesFalse) {
   TTempFolder root;
-  WriteFile(root.Path() + "/plain-file", "x");
+  WriteFile(root.Path() + "plain-file", "x");
   TRegistryFile registry(root.Path(),
-                         TRegistryFile::Text({{"ClientPath", Str(root.Path() + "/plain-file")}}));
+                         TRegistryFile::Text({{"ClientPath", Str(root.Path() + "plain-file")}}));
   EXPECT_FALSE(WriteAlert("lost"));
 }
 
 TEST_F(AlertTest, SymbolicLinkAtTheFileNameIsNotFollowed) {
   // Another user's link, planted at today's name, pointing at a file elsewhere.
-  const std::string target = root.Path() + "/elsewhere.txt";
+  const std::string target = root.Path() + "elsewhere.txt";
   WriteFile(target, "untouched\n");
   std::filesystem::create_directories(base + "/Log");
   std::filesystem::create_symlink(target, AlertFileName());
@@ -293,7 +293,7 @@ TEST_F(AlertTest, SymbolicLinkAtTheFileNameIsNotFollowed) {
 }
 
 TEST_F(AlertTest, LogFolderThatIsASymbolicLinkIsNotUsed) {
-  const std::string real = root.Path() + "/real-log";
+  const std::string real = root.Path() + "real-log";
   std::filesystem::create_directories(real);
   std::filesystem::create_directories(base);
   std::filesystem::create_directory_symlink(real, base + "/Log");

@@ -16,29 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/TempFolder.h"
+
 namespace config_test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "baltrove-config-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-  // The folder without a trailing '/'.
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using ::TTempFolder;
 
 // Sets (or, with nullopt, removes) an environment variable and puts it back afterwards.
 class TScopedEnv {
@@ -116,7 +98,9 @@ class TRegistryFile {
  private:
   static std::string WriteNewFile(const std::string& folder, const std::string& text) {
     static int counter = 0;
-    std::string fileName = folder + "/registry-" + std::to_string(++counter) + ".reg";
+    std::string fileName =
+        (std::filesystem::path(folder) / ("registry-" + std::to_string(++counter) + ".reg"))
+            .string();
     WriteFile(fileName, text);
     return fileName;
   }

@@ -45,8 +45,9 @@ class PasswordTool : public ::testing::Test {
 
   // Standard output goes to a file of the folder, or to `outputTo` when given.
   TRun Run(const std::string& input, const std::string& arguments = "", const std::string& outputTo = "") {
-    const std::string in = root.Path() + "/in", out = outputTo.empty() ? root.Path() + "/out" : outputTo,
-                      err = root.Path() + "/err";
+    const std::string in = root.Path() + "in",
+                      out = outputTo.empty() ? root.Path() + "out" : outputTo,
+                      err = root.Path() + "err";
     WriteFile(in, input);
     const std::string command = ShellQuoted(ToolFile()) + " " + arguments + " <" + ShellQuoted(in) +
                                 " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
@@ -116,7 +117,7 @@ TEST_P(PasswordToolDecode, SaysOnlyWhetherItDecodes) {
   EXPECT_EQ(run.Out, GetParam().Out);
   EXPECT_EQ(run.Err.find("abc"), std::string::npos);
   // Checking a stored form leaves no report behind.
-  EXPECT_FALSE(std::filesystem::exists(root.Path() + "/Log"));
+  EXPECT_FALSE(std::filesystem::exists(root.Path() + "Log"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

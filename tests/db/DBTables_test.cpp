@@ -1,16 +1,16 @@
 #include "db/DBTables.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 
-#include <fmt/format.h>
-#include <sys/stat.h>
-
 #include "CompanyDatabase.h"
+#include "db/Driver.h"
 #include "platform/DateUtils.h"
 
 namespace fs = std::filesystem;
@@ -30,11 +30,12 @@ TEST(TDatabase, ConnectsThroughTheAliasFile) {
   auto ms = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
   ms->Open();
   EXPECT_TRUE(ms->Connected());
-  EXPECT_EQ(ms->Dialect(), "MSSQL");
-  EXPECT_EQ(ms->RowIdColumn(), "rowid");
+  EXPECT_EQ(ms->Dialect(), TSqlDialect::MSSQL);
+  EXPECT_EQ(ms->RowId().Column, "rowid");
+  EXPECT_EQ(ms->RowId().Form, TRowIdForm::WholeNumber);
   ms.reset();
   auto ora = MakeDatabase(TSqliteCompany::OracleAlias, "SYS");
-  EXPECT_EQ(ora->Dialect(), "ORACLE");
+  EXPECT_EQ(ora->Dialect(), TSqlDialect::ORACLE);
   ora->Open();
   EXPECT_TRUE(ora->Connected());
 }
@@ -44,9 +45,36 @@ TEST(TDatabase, RowIdColumnOfTheAliasWins) {
   company.WriteAliasFile(company.StandardAliases() + "\n[WithRowId]\nPATH=" + company.DataFolder() +
                          "\nROWID COLUMN=ROWID_\n");
   auto db = MakeDatabase("WithRowId", "SYS");
-  EXPECT_EQ(db->RowIdColumn(), "ROWID_");
-  db->Open();
-  EXPECT_EQ(db->RowIdColumn(), "ROWID_");
+  EXPECT_EQ(db->RowId().Column, "ROWID_") << "asking connects";
+  EXPECT_TRUE(db->Connected());
+  EXPECT_EQ(db->RowId().Form, TRowIdForm::Own)
+      << "a column of the company's own has no known order";
+}
+
+// The embedded engine's rowid under any spelling is its own whole number; any other
+// column is the company's, in no known order.
+TEST(TDatabase, RowIdFormFollowsTheColumnTheAliasNames) {
+  struct TCase {
+    const char* line;
+    const char* column;
+    TRowIdForm form;
+  };
+  for (const TCase& c : {TCase{"", "rowid", TRowIdForm::WholeNumber},
+                         TCase{"ROWID COLUMN=ROWID", "ROWID", TRowIdForm::WholeNumber},
+                         TCase{"ROWID COLUMN= RowId ", "RowId", TRowIdForm::WholeNumber},
+                         TCase{"ROWID COLUMN=RID", "RID", TRowIdForm::Own},
+                         TCase{"ROWID COLUMN=ctid", "ctid", TRowIdForm::Own},
+                         TCase{"ROWID COLUMN=rowid2", "rowid2", TRowIdForm::Own}}) {
+    SCOPED_TRACE(c.line);
+    TSqliteCompany company;
+    company.WriteAliasFile(company.StandardAliases() +
+                           "\n[WithRowId]\nPATH=" + company.DataFolder() + "\n" + c.line + "\n");
+    auto db = MakeDatabase("WithRowId", "SYS");
+    const TRowId rowId = db->RowId();
+    EXPECT_EQ(rowId.Column, c.column);
+    EXPECT_EQ(rowId.Form, c.form);
+    EXPECT_EQ(rowId.IsEngineRowId(), c.form == TRowIdForm::WholeNumber);
+  }
 }
 
 // COMMIT ROWS and BATCH ROWS: the alias's number, else the engine's own preference (the
@@ -229,11 +257,14 @@ TEST_P(UnreadableAliasFiles, AreReportedByNameNotAsAnUnknownAlias) {
 INSTANTIATE_TEST_SUITE_P(
     TSession, UnreadableAliasFiles,
     ::testing::Values(
-        TUnreadableAliasFile{"Folder", [](const std::string& file) { fs::create_directory(file); }, "it is a folder"},
+        TUnreadableAliasFile{"Folder", [](const std::string& file) { fs::create_directory(file); },
+                             "it is a folder"},
         // Reading a pipe would wait for a writer for ever.
-        TUnreadableAliasFile{"Pipe", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
-                             "it is no regular file"},
-        TUnreadableAliasFile{"SymlinkLoop", [](const std::string& file) { fs::create_symlink(file, file); },
+        TUnreadableAliasFile{
+            "Pipe", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+            "it is no regular file"},
+        TUnreadableAliasFile{"SymlinkLoop",
+                             [](const std::string& file) { fs::create_symlink(file, file); },
                              "Too many levels of symbolic links"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
@@ -284,7 +315,7 @@ TEST(TDatabase, SectionWithoutDriverOrDialectIsSqliteAndMssql) {
   company.WriteAliasFile("garbage line without equals\n[Plain]\nPATH=data\n");  // relative to the alias file
   auto db = MakeDatabase("Plain", "SYS");
   db->Open();
-  EXPECT_EQ(db->Dialect(), "MSSQL");
+  EXPECT_EQ(db->Dialect(), TSqlDialect::MSSQL);
   auto query = MakeQuery("SELECT MF004 FROM ADMMF WHERE MF001=\"U1\"");
   query->Open();
   EXPECT_EQ(query->FieldByName("MF004").AsString(), "SYSGROUP");
@@ -353,23 +384,6 @@ TEST(TQuery, UnknownDatabaseNameIsAnError) {
   auto query = MakeQuery("SELECT 1");
   query->DatabaseName = "dbnNowhere";
   EXPECT_THROW(query->Open(), EDatabaseError);
-}
-
-TEST(TQuery, FieldLookupIgnoresCase) {
-  TSqliteCompany company;
-  auto db = MakeDatabase(TSqliteCompany::OracleAlias, "SYS");
-  auto query = MakeQuery(" Select TYPE as IDTYPE, ID as IDCODE, MSG as MSG from MSGCHT WHERE ID='100017'");
-  query->Open();
-  EXPECT_EQ(query->FieldCount(), 3);
-  EXPECT_EQ(query->FieldByName("idtype").AsString(), "B");
-  EXPECT_EQ(&query->FieldByName("IdCode"), &query->Fields(1));
-  EXPECT_EQ(query->FindField("nope"), nullptr);
-  try {
-    query->FieldByName("NOPE");
-    FAIL() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Field 'NOPE' not found");
-  }
 }
 
 TEST(TQuery, ParametersByNameIgnoreCaseAndKeepTheirOrder) {
@@ -456,17 +470,19 @@ TEST_P(ParameterSafety, ValueNeverChangesTheStatement) {
 INSTANTIATE_TEST_SUITE_P(
     TQuery, ParameterSafety,
     ::testing::Combine(
-        ::testing::Values(TUnsafeValue{"SingleQuote", "O'Brien"}, TUnsafeValue{"DoubleQuotes", "say \"hi\" \"\""},
+        ::testing::Values(TUnsafeValue{"SingleQuote", "O'Brien"},
+                          TUnsafeValue{"DoubleQuotes", "say \"hi\" \"\""},
                           TUnsafeValue{"Injection", "x'; DELETE FROM PALTS; --"},
                           TUnsafeValue{"DoubleQuotedInjection", "x\" OR \"1\"=\"1"},
                           TUnsafeValue{"Semicolon", ";"}, TUnsafeValue{"Dashes", "--"},
                           TUnsafeValue{"ParameterName", ":K"}, TUnsafeValue{"GB", "\xC5\xFA"},
-                          TUnsafeValue{"BIG5", "\xA7\xE5"}, TUnsafeValue{"BIG5Backslash", "\xA7\x5C'"},
-                          TUnsafeValue{"Empty", ""}),
+                          TUnsafeValue{"BIG5", "\xA7\xE5"},
+                          TUnsafeValue{"BIG5Backslash", "\xA7\x5C'"}, TUnsafeValue{"Empty", ""}),
         ::testing::Values(TSqliteCompany::MssqlAlias, TSqliteCompany::OracleAlias)),
     [](const auto& paramInfo) {
       return std::string(std::get<0>(paramInfo.param).Name) +
-             (std::string(std::get<1>(paramInfo.param)) == TSqliteCompany::MssqlAlias ? "_MSSQL" : "_ORACLE");
+             (std::string(std::get<1>(paramInfo.param)) == TSqliteCompany::MssqlAlias ? "_MSSQL"
+                                                                                      : "_ORACLE");
     });
 
 TEST(TQuery, ValuesOfEveryKindAreStoredAndRead) {
@@ -693,44 +709,6 @@ TEST(TQuery, FieldsOfAClosedQueryRaise) {
   EXPECT_THROW(field.AsString(), EDatabaseError);
   EXPECT_THROW(query->Next(), EDatabaseError);
   EXPECT_THROW(query->RecordCount(), EDatabaseError);
-}
-
-// ---------------------------------------------------------------------------------
-// Transactions
-
-TEST(TDatabase, TransactionsCommitAndRollBack) {
-  TSqliteCompany company;
-  auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
-  auto insert = MakeQuery("INSERT INTO CO1..ADMMF (MF001, MF004) VALUES (:U, 'T')");
-  db->Rollback();  // harmless outside a transaction
-  EXPECT_FALSE(db->InTransaction());
-
-  db->StartTransaction();
-  EXPECT_TRUE(db->InTransaction());
-  insert->Params(0).SetAsString("R");
-  insert->ExecSQL();
-  auto inside = MakeQuery("SELECT count(*) AS N FROM CO1..ADMMF WHERE MF004='T'");
-  inside->Open();
-  EXPECT_EQ(inside->FieldByName("N").AsString(), "1");  // the transaction sees its own rows
-  inside->Close();
-  db->Rollback();
-  EXPECT_FALSE(db->InTransaction());
-  EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM ADMMF WHERE MF004='T'"), "0");
-
-  db->StartTransaction();
-  insert->Params(0).SetAsString("C");
-  insert->ExecSQL();
-  db->Commit();
-  EXPECT_EQ(company.Value("CO1", "SELECT MF001 FROM ADMMF WHERE MF004='T'"), "C");
-  EXPECT_THROW(db->Commit(), EDBEngineError);
-  db->Rollback();
-
-  db->StartTransaction();
-  insert->Params(0).SetAsString("D");
-  insert->ExecSQL();
-  db.reset();  // closing rolls the open transaction back
-  EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM ADMMF WHERE MF004='T'"), "1");
-  EXPECT_FALSE(insert->Prepared());
 }
 
 }  // namespace

@@ -15,32 +15,11 @@
 #include "config/BaltroveUtil.h"
 #include "fixtures/BatchCompany.h"
 #include "job/Zenk07SD.h"
+#include "support/JobRuns.h"
 
 namespace {
 
-constexpr int Rows = 30;
-// Four rows per batch statement and twelve per transaction: each commit group holds
-// three batches.
-constexpr int BatchRows = 4;
-constexpr int CommitRows = 12;
-
-TVariant JobParams(const std::string& ts001, const std::string& prefix = "P") {
-  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant("Y"), TVariant("1"), TVariant(prefix),
-                            TVariant("Y"), TVariant("")});
-}
-
-TVariant RunParams(const TVariant& jobParams, const std::string& database = "CO1") {
-  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant(database),
-                            TVariant("_1")});
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
-std::string NumberOf(int row) { return fmt::format("P{:06d}", row); }
+using namespace job_test;
 
 // Rows 1 to Rows, one first-pass row each, numbered in rowid order.
 void AddRows(const TBatchCompany& company) {
@@ -255,11 +234,6 @@ TEST(Zenk07Faults, DatabaseNameThatIsNoPlainNameStopsTheRunBeforeAnyStatement) {
 
 namespace {
 
-std::string BinDir() {
-  const char* dir = std::getenv("BALTROVE_BIN_DIR");
-  return dir ? std::string(dir) + "/" : std::string("./");
-}
-
 // batchhost on the company the registry names, with a limit on the size of every file it writes (as a
 // full disk would stop it); its output goes to the file. The exit status.
 int RunHostWithFileLimit(rlim_t fileBytes, const std::string& output) {
@@ -279,11 +253,6 @@ int RunHostWithFileLimit(rlim_t fileBytes, const std::string& output) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int ReportedCount(const std::string& output, const std::string& what) {
-  const size_t at = output.find(what + ": ");
-  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + what.size() + 2);
 }
 
 TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {

@@ -1,14 +1,15 @@
 #include "job/Zenk07SD.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-
-#include <fmt/format.h>
+#include <memory>
 
 #include "fixtures/BatchCompany.h"
 #include "platform/CodePage.h"
+#include "support/JobCompany.h"
 
 namespace {
 
@@ -30,24 +31,119 @@ std::map<std::string, std::string> Numbers(const TBatchCompany& company) {
   return numbers;
 }
 
-// Each dialect, with rows updated one by one (the embedded default), in batch
-// statements of three rows (as servers take them), so that batches end short too, and
-// in batches large enough to be sent in ranges of sorted row identifiers.
-struct TJobSetup {
-  const char* Dialect;
-  int BatchRows;
+// The scenarios that end alike on every driver (support/JobCompany.h).
+class Zenk07Test : public ::testing::TestWithParam<TJobSetup> {
+ protected:
+  void SetUp() override {
+    std::string skipReason;
+    company = TJobCompany::Make(GetParam(), skipReason);
+    if (!company) GTEST_SKIP() << skipReason;
+    job = std::make_unique<TdmZenk07>(nullptr);
+  }
+  void TearDown() override { job.reset(); }
+  bool Oracle() const { return GetParam().Oracle(); }
+  void Run(const TVariant& jobParams) { job->RunBatch(RunParams(jobParams)); }
+  static bool Refused(const std::string& log) {
+    return log.find("refused a batch") != std::string::npos;
+  }
+  std::unique_ptr<TJobCompany> company;
+  std::unique_ptr<TdmZenk07> job;
 };
 
+//  TS001 TS002 TS003 TS004 TS005 TS006 TS007 TS008 TS009 TS026 TS028
+TEST_P(Zenk07Test, NumbersBothPassesInTheirOrder) {
+  company->AddPalts({"W", "Y", "1", "D2", "o1", "X", "10", "1", "B", "1", ""});   // 1st pass, 4th
+  company->AddPalts({"W", "Y", "1", "D1", "o2", "A", "54", "2", "A", "2", "3"});  // 2nd pass, 2nd
+  company->AddPalts({"W", "Y", "1", "D1", "o3", "Y", "12", "3", "A", "1", ""});   // 1st pass, 1st
+  company->AddPalts({"W", "Y", "1", "D1", "o4", "D", "54", "4", "A", "9", ""});   // 1st pass, 3rd
+  company->AddPalts({"W", "Y", "1", "D1", "o5", "C", "54", "5", "A", "3", "1"});  // 2nd pass, 3rd
+  company->AddPalts({"W", "Y", "1", "D1", "o6", "A", "54", "6", "A", "3", "0"});  // 2nd pass, 1st
+  company->AddPalts({"W", "Y", "1", "D1", "o7", "B", "10", "7", "A", "2", ""});   // 1st pass, 2nd
+  company->AddPalts({"W", "Y", "2", "D1", "o8", "A", "54", "8", "A", "1", ""});   // not selected
+  Run(JobParams("W", "Y", "1", "PX-"));
+  const std::map<int, std::string> expected = {{1, "PX-000004"}, {2, "PX-020002"}, {3, "PX-000001"},
+                                               {4, "PX-000003"}, {5, "PX-020003"}, {6, "PX-020001"},
+                                               {7, "PX-000002"}, {8, "o8"}};
+  EXPECT_EQ(company->Numbers(), expected);
+  EXPECT_EQ(job->CommitCount, 7);
+  EXPECT_EQ(job->RollBackCount, 0);
+  EXPECT_EQ(job->ResultMessage, "Commits: 7 Records, RollBacks: 0 Records; ");
+  EXPECT_FALSE(Refused(company->Log())) << company->Log();
+}
+
+TEST_P(Zenk07Test, LogHoldsEachUpdatedRow) {
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  Run(JobParams("W", "Y", "1", "P"));
+  const std::string log = company->Log();
+  EXPECT_NE(log.find("\r\nUpdate PALTS set TS005=\"P000001\" Where TS001=\"W\" and TS002=\"Y\"  "
+                     "and TS003=\"1\"\r\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_P(Zenk07Test, RowsWithUnknownPassConditionKeepTheirNumber) {
+  company->AddPalts({"W", "Y", "1", "D1", "keep1", "A", nullptr, "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "keep2", nullptr, "54", "2", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "o3", "A", "54", "3", "A", "1", ""});
+  Run(JobParams("W", "Y", "1", ""));
+  EXPECT_EQ(company->Numbers(),
+            (std::map<int, std::string>{{1, "keep1"}, {2, "keep2"}, {3, "020001"}}));
+}
+
+TEST_P(Zenk07Test, DuplicateAndCollidingRowsEachGetTheirOwnNumber) {
+  if (!company->TwinsHaveOwnIds())
+    GTEST_SKIP() << "twins without row identifiers are refused (TwinRowsAreRolledBack)";
+  // Two rows equal in every compared column, and a row whose old TS005 is the number
+  // the first row is about to receive.
+  company->AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D1", "dup", "X", "10", "1", "A", "2", ""});
+  Run(JobParams("W", "Y", "1", ""));
+  EXPECT_EQ(company->Numbers(),
+            (std::map<int, std::string>{{1, "000001"}, {2, "000002"}, {3, "000003"}}));
+  EXPECT_EQ(job->CommitCount, 3);
+  EXPECT_FALSE(Refused(company->Log())) << company->Log();
+}
+
+TEST_P(Zenk07Test, QuoteInsideAFilterValueSelectsExactlyItsRows) {
+  const char* tricky = Oracle() ? "O'Neil" : "O\"Neil";
+  company->AddPalts({tricky, "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"O", "Y", "1", "D1", "o2", "X", "10", "1", "A", "1", ""});
+  Run(JobParams(tricky, "Y", "1", "Q"));
+  const std::map<int, std::string> expected = {{1, "Q000001"}, {2, "o2"}};
+  EXPECT_EQ(company->Numbers(), expected);
+  // A value that tries to widen the selection selects nothing.
+  Run(JobParams(Oracle() ? "x' or '1'='1" : "x\" or \"1\"=\"1", "Y", "1", "Z"));
+  EXPECT_EQ(company->Numbers(), expected);
+}
+
+TEST_P(Zenk07Test, ShortJobParamsTouchNoRow) {
+  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
+  Run(TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1")}));
+  EXPECT_EQ(company->Numbers().at(1), "o1");
+}
+
+TEST_P(Zenk07Test, EmptySelectionEndsNormally) {
+  Run(JobParams("none", "Y", "1", "P"));
+  EXPECT_EQ(job->ResultCode, "E;-1; ");
+  EXPECT_EQ(job->ResultMessage, "Commits: 0 Records, RollBacks: 0 Records; ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Zenk07Test, ::testing::ValuesIn(AllJobSetups()), JobSetupName);
+
+// The scenarios that need the embedded engine's own means (a trigger, its columns'
+// types): each dialect, row by row, in batch statements of three rows (so that
+// batches end short too) and in batches large enough to be sent in ranges.
 TBatchCompanyOptions OptionsFor(const TJobSetup& setup) {
   TBatchCompanyOptions options = TBatchCompanyOptions::WithDialect(setup.Dialect);
   if (setup.BatchRows > 1) options.ExtraAliasLines.push_back("BATCH ROWS=" + std::to_string(setup.BatchRows));
   return options;
 }
 
-class Zenk07Test : public ::testing::TestWithParam<TJobSetup> {
+class Zenk07SqliteTest : public ::testing::TestWithParam<TJobSetup> {
  protected:
-  Zenk07Test() : company(OptionsFor(GetParam())) {}
-  bool Oracle() const { return std::string(GetParam().Dialect) == "ORACLE"; }
+  Zenk07SqliteTest() : company(OptionsFor(GetParam())) {}
+  bool Oracle() const { return GetParam().Oracle(); }
   void Run(const TVariant& jobParams) { job.RunBatch(RunParams(jobParams)); }
   std::string Log() const { return TBatchCompany::ReadFile(company.LogFolder() + "Q7_1.htm"); }
   static bool Refused(const std::string& log) { return log.find("refused a batch") != std::string::npos; }
@@ -55,30 +151,9 @@ class Zenk07Test : public ::testing::TestWithParam<TJobSetup> {
   TdmZenk07 job{nullptr};
 };
 
-//  TS001 TS002 TS003 TS004 TS005 TS006 TS007 TS008 TS009 TS026 TS028
-TEST_P(Zenk07Test, NumbersBothPassesInTheirOrder) {
-  company.AddPalts({"W", "Y", "1", "D2", "o1", "X", "10", "1", "B", "1", ""});   // 1st pass, 4th
-  company.AddPalts({"W", "Y", "1", "D1", "o2", "A", "54", "2", "A", "2", "3"});  // 2nd pass, 2nd
-  company.AddPalts({"W", "Y", "1", "D1", "o3", "Y", "12", "3", "A", "1", ""});   // 1st pass, 1st
-  company.AddPalts({"W", "Y", "1", "D1", "o4", "D", "54", "4", "A", "9", ""});   // 1st pass, 3rd
-  company.AddPalts({"W", "Y", "1", "D1", "o5", "C", "54", "5", "A", "3", "1"});  // 2nd pass, 3rd
-  company.AddPalts({"W", "Y", "1", "D1", "o6", "A", "54", "6", "A", "3", "0"});  // 2nd pass, 1st
-  company.AddPalts({"W", "Y", "1", "D1", "o7", "B", "10", "7", "A", "2", ""});   // 1st pass, 2nd
-  company.AddPalts({"W", "Y", "2", "D1", "o8", "A", "54", "8", "A", "1", ""});   // not selected
-  Run(JobParams("W", "Y", "1", "PX-"));
-  const std::map<std::string, std::string> expected = {
-      {"1", "PX-000004"}, {"2", "PX-020002"}, {"3", "PX-000001"}, {"4", "PX-000003"},
-      {"5", "PX-020003"}, {"6", "PX-020001"}, {"7", "PX-000002"}, {"8", "o8"}};
-  EXPECT_EQ(Numbers(company), expected);
-  EXPECT_EQ(job.CommitCount, 7);
-  EXPECT_EQ(job.RollBackCount, 0);
-  EXPECT_EQ(job.ResultMessage, "Commits: 7 Records, RollBacks: 0 Records; ");
-  EXPECT_FALSE(Refused(Log())) << Log();
-}
-
 // A row the database refuses is the only one left with its old number, whether it
 // came alone or in a batch with the rows around it.
-TEST_P(Zenk07Test, RefusedRowIsTheOnlyOneLeftOld) {
+TEST_P(Zenk07SqliteTest, RefusedRowIsTheOnlyOneLeftOld) {
   company.Exec("CO1",
                "CREATE TRIGGER refuse BEFORE UPDATE ON PALTS WHEN NEW.TS005 = 'P000002' "
                "BEGIN SELECT RAISE(ABORT, 'number refused'); END");
@@ -106,72 +181,15 @@ TEST_P(Zenk07Test, RefusedRowIsTheOnlyOneLeftOld) {
   EXPECT_EQ(log.find("TS005=\"P000002\""), std::string::npos);
 }
 
-TEST_P(Zenk07Test, RowsWithUnknownPassConditionKeepTheirNumber) {
-  company.AddPalts({"W", "Y", "1", "D1", "keep1", "A", nullptr, "1", "A", "1", ""});
-  company.AddPalts({"W", "Y", "1", "D1", "keep2", nullptr, "54", "2", "A", "1", ""});
-  company.AddPalts({"W", "Y", "1", "D1", "o3", "A", "54", "3", "A", "1", ""});
-  Run(JobParams("W", "Y", "1", ""));
-  const std::map<std::string, std::string> expected = {{"1", "keep1"}, {"2", "keep2"}, {"3", "020001"}};
-  EXPECT_EQ(Numbers(company), expected);
-}
-
-TEST_P(Zenk07Test, UpdateSetsAuditColumnsAndLogsEachRow) {
+TEST_P(Zenk07SqliteTest, UpdateSetsAuditColumns) {
   company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""}, 999);
   Run(JobParams("W", "Y", "1", "P"));
   const auto rows = company.Rows("CO1", "SELECT COMPANY, MODIFIER, FLAG, length(MODI_DATE), CREATOR FROM PALTS");
   EXPECT_EQ(rows[0], (std::vector<std::string>{"C1", "U1", Oracle() ? "0" : "1", "17", "<NULL>"}));
-  const std::string log = TBatchCompany::ReadFile(company.LogFolder() + "Q7_1.htm");
-  EXPECT_NE(log.find("\r\nUpdate PALTS set TS005=\"P000001\" Where TS001=\"W\" and TS002=\"Y\"  and TS003=\"1\"\r\n"),
-            std::string::npos)
-      << log;
 }
 
-TEST_P(Zenk07Test, DuplicateAndCollidingRowsEachGetTheirOwnNumber) {
-  // Two rows equal in every compared column, and a row whose old TS005 is the number
-  // the first row is about to receive.
-  company.AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
-  company.AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
-  company.AddPalts({"W", "Y", "1", "D1", "dup", "X", "10", "1", "A", "2", ""});
-  Run(JobParams("W", "Y", "1", ""));
-  const std::map<std::string, std::string> expected = {{"1", "000001"}, {"2", "000002"}, {"3", "000003"}};
-  EXPECT_EQ(Numbers(company), expected);
-  EXPECT_EQ(job.CommitCount, 3);
-  EXPECT_FALSE(Refused(Log())) << Log();
-}
-
-TEST_P(Zenk07Test, QuoteInsideAFilterValueSelectsExactlyItsRows) {
-  const char* tricky = Oracle() ? "O'Neil" : "O\"Neil";
-  company.AddPalts({tricky, "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
-  company.AddPalts({"O", "Y", "1", "D1", "o2", "X", "10", "1", "A", "1", ""});
-  Run(JobParams(tricky, "Y", "1", "Q"));
-  const std::map<std::string, std::string> expected = {{"1", "Q000001"}, {"2", "o2"}};
-  EXPECT_EQ(Numbers(company), expected);
-  // A value that tries to widen the selection selects nothing.
-  Run(JobParams(Oracle() ? "x' or '1'='1" : "x\" or \"1\"=\"1", "Y", "1", "Z"));
-  EXPECT_EQ(Numbers(company), expected);
-}
-
-TEST_P(Zenk07Test, ShortJobParamsTouchNoRow) {
-  company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
-  Run(TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1")}));
-  EXPECT_EQ(Numbers(company).at("1"), "o1");
-}
-
-TEST_P(Zenk07Test, EmptySelectionEndsNormally) {
-  Run(JobParams("none", "Y", "1", "P"));
-  EXPECT_EQ(job.ResultCode, "E;-1; ");
-  EXPECT_EQ(job.ResultMessage, "Commits: 0 Records, RollBacks: 0 Records; ");
-}
-
-INSTANTIATE_TEST_SUITE_P(Setups, Zenk07Test,
-                         ::testing::Values(TJobSetup{"MSSQL", 1}, TJobSetup{"ORACLE", 1}, TJobSetup{"MSSQL", 3},
-                                           TJobSetup{"ORACLE", 3}, TJobSetup{"MSSQL", 64},
-                                           TJobSetup{"ORACLE", 64}),
-                         [](const ::testing::TestParamInfo<TJobSetup>& paramInfo) {
-                           const int rows = paramInfo.param.BatchRows;
-                           return std::string(paramInfo.param.Dialect) +
-                                  (rows >= 64 ? "_RangedBatches" : rows > 1 ? "_Batches" : "_RowByRow");
-                         });
+INSTANTIATE_TEST_SUITE_P(Setups, Zenk07SqliteTest, ::testing::ValuesIn(SqliteJobSetups()),
+                         JobSetupName);
 
 // A row identifier column of the company's own may be ordered otherwise than its text
 // suggests (here a text column holding numbers: "10" sorts before "9"): its rows go in

@@ -35,13 +35,13 @@ class ODBCDriverTest : public ::testing::Test {
   }
 
   std::unique_ptr<TDatabase> MakeDatabase(const std::string& password) const {
-    auto db = std::make_unique<TDatabase>(nullptr);
-    db->DatabaseName = DatabaseName;
-    db->AliasName = TPgCompany::AliasName;
-    db->Params.Add("USER NAME=" + server->User);
-    db->Params.Add("PASSWORD=" + password);
-    db->Params.Add("DATABASE NAME=" + server->Database);
-    return db;
+    auto database = std::make_unique<TDatabase>(nullptr);
+    database->DatabaseName = DatabaseName;
+    database->AliasName = TPgCompany::AliasName;
+    database->Params.Add("USER NAME=" + server->User);
+    database->Params.Add("PASSWORD=" + password);
+    database->Params.Add("DATABASE NAME=" + server->Database);
+    return database;
   }
 
   TDatabase& Open() {
@@ -67,43 +67,6 @@ class ODBCDriverTest : public ::testing::Test {
   std::unique_ptr<TPgCompany> company;
   std::unique_ptr<TDatabase> db;
 };
-
-//  TS001 TS002 TS003 TS004 TS005 TS006 TS007 TS008 TS009 TS026 TS028
-TEST_F(ODBCDriverTest, SelectBindsByPositionAndFindsColumnsInAnyCase) {
-  company->AddPalts({"W", "Y", "1", nullptr, "o1", "A", "54"});
-  company->AddPalts({"W", "Y", "2", "D", "o2", "A", "54"});
-  company->AddPalts({"V", "Y", "1", "D", "o3", "A", "54"});
-  Open();
-  auto query = MakeQuery("SELECT TS003, TS004, TS005 FROM CO1.PALTS WHERE TS001=:A AND TS002=:B ORDER BY TS003");
-  query->Params(0).SetAsString("W");
-  query->Params(1).SetAsString("Y");
-  query->Open();
-  ASSERT_FALSE(query->Eof());
-  EXPECT_EQ(query->FieldByName("TS005").AsString(), "o1");
-  EXPECT_EQ(query->FieldByName("ts005").AsString(), "o1");
-  EXPECT_TRUE(query->FieldByName("TS004").IsNull());
-  EXPECT_EQ(query->FieldByName("TS004").AsString(), "");
-  query->Next();
-  EXPECT_EQ(query->FieldByName("Ts005").AsString(), "o2");
-  EXPECT_FALSE(query->FieldByName("TS004").IsNull());
-  query->Next();
-  EXPECT_TRUE(query->Eof());
-  EXPECT_THROW(query->FieldByName("TS099"), EDatabaseError);
-}
-
-TEST_F(ODBCDriverTest, UpdateCountsRowsAndMatchingNoneIsSuccess) {
-  company->AddPalts({"W", "Y", "1"});
-  company->AddPalts({"W", "Y", "2"});
-  Open();
-  auto update = MakeQuery("UPDATE CO1.PALTS SET TS005=:N WHERE TS001=:A");
-  update->Params(0).SetAsString("n");
-  update->Params(1).SetAsString("none");
-  update->ExecSQL();
-  EXPECT_EQ(update->RowsAffected(), 0);
-  update->Params(1).SetAsString("W");
-  update->ExecSQL();
-  EXPECT_EQ(update->RowsAffected(), 2);
-}
 
 // Two selects of a thousand rows and more stay open while the rows they read are
 // updated on the same connection and committed in between, as the job does.
@@ -169,30 +132,6 @@ TEST_F(ODBCBufferedResultsTest, FirstReadsTheSelectAgain) {
   EXPECT_EQ(query->FieldByName("TS001").AsString(), "C");
   query->Next();
   EXPECT_TRUE(query->Eof());
-}
-
-// psqlODBC keeps its cursors across a commit but closes them at a rollback: the rows
-// the select has still to deliver (beyond the block already fetched) are read first,
-// so the select goes on to its end, and the row it stands on stays as it was.
-TEST_F(ODBCDriverTest, SelectOpenedBeforeATransactionOutlivesItsRollback) {
-  company->Admin().Exec("INSERT INTO co1.palts (id, TS001) SELECT g, lpad(g::text, 5, '0') "
-                        "FROM generate_series(1, 2500) g");
-  TDatabase& database = Open();
-  EXPECT_FALSE(database.SelectsOutliveTransactions());
-  auto query = MakeQuery("SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
-  query->Open();
-  query->Next();
-  database.StartTransaction();
-  Exec("UPDATE CO1.PALTS SET TS005='x'");
-  database.Rollback();
-  EXPECT_EQ(query->FieldByName("TS001").AsString(), "00002");
-  int rows = 2;
-  for (query->Next(); !query->Eof(); query->Next()) {
-    ++rows;
-    ASSERT_EQ(query->FieldByName("TS001").AsString(), fmt::format("{:05d}", rows));
-  }
-  EXPECT_EQ(rows, 2500);
-  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'x'"), "0");
 }
 
 // Where psqlODBC leaves a failed transaction to the caller (Protocol=7.4-0), the server
@@ -273,18 +212,6 @@ TEST_F(ODBCDriverTest, LongAndShortTextsAreReadWhole) {
   EXPECT_TRUE(query->Eof());
 }
 
-TEST_F(ODBCDriverTest, RejectedStatementCarriesStateNativeCodeAndStatement) {
-  Open();
-  EDBEngineError error = EngineErrorOf([&] { MakeQuery("SELECT * FROM CO1.NOSUCH")->Open(); });
-  ASSERT_GE(error.ErrorCount(), 2);
-  EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::SqlError);
-  EXPECT_TRUE(Contains(error.Errors[1].Message, "[42P01]")) << error.Message();
-  EXPECT_TRUE(Contains(error.Errors[1].Message, "nosuch")) << error.Message();
-  EXPECT_EQ(error.Statement, "SELECT * FROM CO1.NOSUCH");
-  // The connection goes on.
-  EXPECT_FALSE(BackendPid().empty());
-}
-
 // On PostgreSQL a failed statement would abort the whole transaction; the alias's
 // statement-level rollback keeps the statements before and after it.
 TEST_F(ODBCDriverTest, FailedStatementLeavesTheTransactionUsable) {
@@ -298,22 +225,6 @@ TEST_F(ODBCDriverTest, FailedStatementLeavesTheTransactionUsable) {
   Exec("UPDATE CO1.PALTS SET TS005='b' WHERE TS001=:K", {"B"});
   database.Commit();
   EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "a"}, {2, "b"}}));
-}
-
-TEST_F(ODBCDriverTest, RollbackUndoesAndCommitKeeps) {
-  company->AddPalts({"A", nullptr, nullptr, nullptr, "old"});
-  TDatabase& database = Open();
-  database.StartTransaction();
-  Exec("UPDATE CO1.PALTS SET TS005='gone'");
-  database.Rollback();
-  EXPECT_EQ(company->Numbers().at(1), "old");
-  database.StartTransaction();
-  Exec("UPDATE CO1.PALTS SET TS005='kept'");
-  database.Commit();
-  EXPECT_EQ(company->Numbers().at(1), "kept");
-  // Autocommit again after the transaction.
-  Exec("UPDATE CO1.PALTS SET TS005='auto'");
-  EXPECT_EQ(company->Numbers().at(1), "auto");
 }
 
 class ODBCQueryTimeoutTest : public ODBCDriverTest {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/drivers/odbc/ODBCDriver.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -103,6 +104,26 @@ TEST(CountStatement, LeavesOutTheFinalOrderOnly) {
   }
 }
 
+// Only the engines' own identifiers have an order the job may rely on.
+TEST(ServerRowId, EnginesOwnColumnsAreKnownByName) {
+  struct TCase {
+    const char* column;
+    TRowIdForm form;
+  };
+  for (const TCase& c :
+       {TCase{"ctid", TRowIdForm::TupleId}, TCase{"CTID", TRowIdForm::TupleId},
+        TCase{" ctid ", TRowIdForm::TupleId}, TCase{"rowid", TRowIdForm::OracleRowId},
+        TCase{"ROWID", TRowIdForm::OracleRowId}, TCase{"RowId", TRowIdForm::OracleRowId},
+        TCase{"", TRowIdForm::None}, TCase{"  ", TRowIdForm::None}, TCase{"RID", TRowIdForm::Own},
+        TCase{"ZVROWID", TRowIdForm::Own}, TCase{"rowid2", TRowIdForm::Own},
+        TCase{"oid", TRowIdForm::Own}, TCase{"%%physloc%%", TRowIdForm::Own}}) {
+    const TRowId rowId = ServerRowId(c.column);
+    EXPECT_EQ(rowId.Form, c.form) << '"' << c.column << '"';
+    EXPECT_EQ(rowId.Column, c.form == TRowIdForm::None ? "" : Trim(c.column))
+        << '"' << c.column << '"';
+  }
+}
+
 TConnectSettings SettingsWith(std::vector<std::string> lines) {
   TConnectSettings settings;
   settings.AliasName = "Srv";
@@ -133,7 +154,7 @@ TEST(ODBCTimeouts, ValuesThatAreNoSecondsAreRefused) {
 
 TEST(ConnectODBC, AliasWithoutConnectionStringIsAClearError) {
   TConnectSettings settings = SettingsWith({"DRIVER=ODBC"});
-  settings.Dialect = "ORACLE";
+  settings.Dialect = TSqlDialect::ORACLE;
   try {
     ConnectODBC(settings);
     ADD_FAILURE() << "connected";
@@ -157,7 +178,7 @@ TEST(ConnectODBC, BufferResultsTakesOnlyYesOrNo) {
 
 TEST(ConnectODBC, UnknownDriverIsAClearErrorWithoutThePassword) {
   TConnectSettings settings = SettingsWith({"DRIVER=ODBC", "CONNECTION STRING=DRIVER={No Such Driver};SERVER=x"});
-  settings.Dialect = "ORACLE";
+  settings.Dialect = TSqlDialect::ORACLE;
   settings.UserName = "u";
   settings.Password = "s3cr;t";
   try {

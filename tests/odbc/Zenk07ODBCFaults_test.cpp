@@ -16,27 +16,11 @@
 
 #include "PgCompany.h"
 #include "job/Zenk07SD.h"
+#include "support/JobRuns.h"
 
 namespace {
 
-constexpr int Rows = 30;
-constexpr int BatchRows = 4;
-constexpr int CommitRows = 12;  // three batches to a transaction
-
-TVariant RunParams() {
-  const TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1"),
-                                                TVariant("P"), TVariant("Y"), TVariant("")});
-  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
-                            TVariant("_1")});
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
-std::string NumberOf(int row) { return fmt::format("P{:06d}", row); }
+using namespace job_test;
 
 // Rows 1 to `rows`, numbered in the order of their id; TS008 holds the id.
 void AddRows(TPgCompany& company, int rows) {
@@ -132,11 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Places, Zenk07PgFaultTest, ::testing::ValuesIn(PgFaultC
 // process: the process ends with a clear error (never a crash), its counts match the
 // table, and a rerun finishes the work.
 
-std::string BinDir() {
-  const char* dir = std::getenv("BALTROVE_BIN_DIR");
-  return dir ? std::string(dir) + "/" : std::string("./");
-}
-
 pid_t StartHost(const std::string& output) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -148,28 +127,6 @@ pid_t StartHost(const std::string& output) {
     _exit(127);
   }
   return pid;
-}
-
-// The exit status, or 128 + the signal that ended the process.
-int WaitFor(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string ReadFile(const std::string& name) {
-  FILE* file = fopen(name.c_str(), "rb");
-  if (file == nullptr) return "";
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  fclose(file);
-  return text;
-}
-
-int ReportedCount(const std::string& output, const std::string& what) {
-  const size_t at = output.find(what + ": ");
-  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + what.size() + 2);
 }
 
 TEST(Zenk07PgFaults, SessionDroppedAtAnyMomentEndsTheRunCleanlyAndARerunFinishesIt) {

@@ -1,5 +1,6 @@
-// The TS005 job through ODBC against PostgreSQL with the ORACLE dialect: the same
-// outcomes as on the embedded database, and the faults a server adds.
+// The TS005 job through ODBC against PostgreSQL with the ORACLE dialect: what only a
+// server shows, and the faults it adds. The scenarios that end alike on every driver
+// run on PostgreSQL too, in tests/job (Zenk07Test).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,26 +68,6 @@ class Zenk07PgRowIdTest : public Zenk07PgTest, public ::testing::WithParamInterf
   Zenk07PgRowIdTest() { options.WithRowId = GetParam(); }
 };
 
-//  TS001 TS002 TS003 TS004 TS005 TS006 TS007 TS008 TS009 TS026 TS028
-TEST_P(Zenk07PgRowIdTest, NumbersBothPassesInTheirOrder) {
-  company->AddPalts({"W", "Y", "1", "D2", "o1", "X", "10", "1", "B", "1", ""});   // 1st pass, 4th
-  company->AddPalts({"W", "Y", "1", "D1", "o2", "A", "54", "2", "A", "2", "3"});  // 2nd pass, 2nd
-  company->AddPalts({"W", "Y", "1", "D1", "o3", "Y", "12", "3", "A", "1", ""});   // 1st pass, 1st
-  company->AddPalts({"W", "Y", "1", "D1", "o4", "D", "54", "4", "A", "9", ""});   // 1st pass, 3rd
-  company->AddPalts({"W", "Y", "1", "D1", "o5", "C", "54", "5", "A", "3", "1"});  // 2nd pass, 3rd
-  company->AddPalts({"W", "Y", "1", "D1", "o6", "A", "54", "6", "A", "3", "0"});  // 2nd pass, 1st
-  company->AddPalts({"W", "Y", "1", "D1", "o7", "B", "10", "7", "A", "2", ""});   // 1st pass, 2nd
-  company->AddPalts({"W", "Y", "2", "D1", "o8", "A", "54", "8", "A", "1", ""});   // not selected
-  Run(JobParams("W", "Y", "1", "PX-"));
-  const std::map<int, std::string> expected = {{1, "PX-000004"}, {2, "PX-020002"}, {3, "PX-000001"},
-                                               {4, "PX-000003"}, {5, "PX-020003"}, {6, "PX-020001"},
-                                               {7, "PX-000002"}, {8, "o8"}};
-  EXPECT_EQ(company->Numbers(), expected);
-  EXPECT_EQ(job->CommitCount, 7);
-  EXPECT_EQ(job->RollBackCount, 0);
-  EXPECT_EQ(job->ResultMessage, "Commits: 7 Records, RollBacks: 0 Records; ");
-}
-
 // A NULL key column and an empty text both stand as CHR(3) on either side of the
 // update's comparison, as on Oracle.
 TEST_P(Zenk07PgRowIdTest, NullKeyColumnsAreMatchedThroughNvl) {
@@ -127,36 +108,6 @@ INSTANTIATE_TEST_SUITE_P(RowId, Zenk07PgRowIdTest, ::testing::Values(true, false
                            return paramInfo.param ? "ByCtid" : "ByValues";
                          });
 
-TEST_F(Zenk07PgTest, LogHoldsEachUpdatedRow) {
-  company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
-  Run(JobParams("W", "Y", "1", "P"));
-  std::string log;
-  for (const auto& [name, content] : company->Files()) {
-    if (name == company->LogFolder() + "Q7_1.htm") log = content;
-  }
-  EXPECT_TRUE(Contains(log, "\r\nUpdate PALTS set TS005=\"P000001\" Where TS001=\"W\" and TS002=\"Y\"  and TS003=\"1\"\r\n"))
-      << log;
-}
-
-TEST_F(Zenk07PgTest, RowsWithUnknownPassConditionKeepTheirNumber) {
-  company->AddPalts({"W", "Y", "1", "D1", "keep1", "A", nullptr, "1", "A", "1", ""});
-  company->AddPalts({"W", "Y", "1", "D1", "keep2", nullptr, "54", "2", "A", "1", ""});
-  company->AddPalts({"W", "Y", "1", "D1", "o3", "A", "54", "3", "A", "1", ""});
-  Run(JobParams("W", "Y", "1", ""));
-  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "keep1"}, {2, "keep2"}, {3, "020001"}}));
-}
-
-TEST_F(Zenk07PgTest, DuplicateAndCollidingRowsEachGetTheirOwnNumber) {
-  // Two rows equal in every compared column, and a row whose old TS005 is the number
-  // the first row is about to receive.
-  company->AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
-  company->AddPalts({"W", "Y", "1", "D1", "000002", "X", "10", "1", "A", "1", ""});
-  company->AddPalts({"W", "Y", "1", "D1", "dup", "X", "10", "1", "A", "2", ""});
-  Run(JobParams("W", "Y", "1", ""));
-  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "000001"}, {2, "000002"}, {3, "000003"}}));
-  EXPECT_EQ(job->CommitCount, 3);
-}
-
 class Zenk07PgWithoutRowIdTest : public Zenk07PgTest {
  protected:
   Zenk07PgWithoutRowIdTest() { options.WithRowId = false; }
@@ -173,22 +124,6 @@ TEST_F(Zenk07PgWithoutRowIdTest, TwinRowsAreRolledBackAndTheRunGoesOn) {
   EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "o1"}, {2, "o1"}, {3, "P000003"}}));
   EXPECT_EQ(job->CommitCount, 1);
   EXPECT_EQ(job->RollBackCount, 2);
-}
-
-TEST_F(Zenk07PgTest, QuoteInsideAFilterValueSelectsExactlyItsRows) {
-  company->AddPalts({"O'Neil", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
-  company->AddPalts({"O", "Y", "1", "D1", "o2", "X", "10", "1", "A", "1", ""});
-  Run(JobParams("O'Neil", "Y", "1", "Q"));
-  const std::map<int, std::string> expected = {{1, "Q000001"}, {2, "o2"}};
-  EXPECT_EQ(company->Numbers(), expected);
-  Run(JobParams("x' or '1'='1", "Y", "1", "Z"));
-  EXPECT_EQ(company->Numbers(), expected);
-}
-
-TEST_F(Zenk07PgTest, EmptySelectionEndsNormally) {
-  Run(JobParams("none", "Y", "1", "P"));
-  EXPECT_EQ(job->ResultCode, "E;-1; ");
-  EXPECT_EQ(job->ResultMessage, "Commits: 0 Records, RollBacks: 0 Records; ");
 }
 
 // A row the server refuses is one rollback; the rows before and after it in the same

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "TempFolder.h"
+#include "fixtures/TempFolder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "TempFolder.h"
+#include "fixtures/TempFolder.h"
 #include "platform/Paths.h"
 
 namespace {

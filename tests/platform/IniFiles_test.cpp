@@ -5,7 +5,7 @@
 #include <random>
 
 #include "RegistryFixture.h"
-#include "TempFolder.h"
+#include "fixtures/TempFolder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "fixtures/TempFolder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "TempFolder.h"
+#include "fixtures/TempFolder.h"
 
 class TRegistryFile {
  public:

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TBaltroveIniS server(profile, FuzzAlertFolder());
   Touch(server.DBSettings);
-  if (server.DBKind > 2) __builtin_trap();
+  if (DBKindNumber(server.DBKind) > 2) __builtin_trap();
 
   if (++calls % 256 == 0) TrimFuzzAlertFiles();
   return 0;

@@ -143,7 +143,7 @@ struct TODBCLink {
   THandle Env{nullptr, THandleFreer{SQL_HANDLE_ENV}};
   TConnectionHandle Dbc;
   std::string AliasName;
-  std::string RowIdColumn;
+  TRowId RowId;
   int QuerySeconds = 0;
   bool BufferResults = false;  // the alias's BUFFER RESULTS
   bool GetDataOnBound = false;  // a bound column can be read again with SQLGetData
@@ -766,7 +766,7 @@ class TODBCConnection : public TDriverConnection {
   void StartTransaction() override { link_->SetAutoCommit(false); }
   void Commit() override { link_->EndTransaction(SQL_COMMIT); }
   void Rollback() override { link_->EndTransaction(SQL_ROLLBACK); }
-  std::string RowIdColumn() const override { return link_->RowIdColumn; }
+  TRowId RowId() const override { return link_->RowId; }
   int PreferredBatchRows() const override { return ServerBatchRows; }
 
  private:
@@ -865,11 +865,11 @@ std::unique_ptr<TDriverConnection> ConnectODBC(const TConnectSettings& settings)
   TODBCTimeouts timeouts = ODBCTimeouts(settings);
   auto link = std::make_shared<TODBCLink>();
   link->AliasName = settings.AliasName;
-  link->RowIdColumn = Trim(settings.AliasParams.Values("ROWID COLUMN"));
+  link->RowId = ServerRowId(settings.AliasParams.Values("ROWID COLUMN"));
   link->QuerySeconds = timeouts.QuerySeconds;
   link->BufferResults = BufferResults(settings);
   link->Env = NewEnvironment();
   Connect(*link, settings, timeouts.LoginSeconds);
-  if (settings.Dialect == "MSSQL") SwitchQuotedIdentifiersOff(*link);
+  if (settings.Dialect == TSqlDialect::MSSQL) SwitchQuotedIdentifiersOff(*link);
   return std::make_unique<TODBCConnection>(std::move(link));
 }

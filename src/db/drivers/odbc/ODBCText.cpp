@@ -228,6 +228,14 @@ std::string HidePassword(std::string text, std::string_view password) {
   return HideConnectionPasswords(std::move(text));
 }
 
+TRowId ServerRowId(std::string_view column) {
+  const std::string name = Trim(std::string(column));
+  if (name.empty()) return {};
+  if (SameText(name, "ctid")) return {name, TRowIdForm::TupleId};
+  if (SameText(name, "rowid")) return {name, TRowIdForm::OracleRowId};
+  return {name, TRowIdForm::Own};
+}
+
 std::string CountStatement(std::string_view select) {
   while (!select.empty() && (select.back() == ';' || static_cast<unsigned char>(select.back()) <= ' ')) {
     select.remove_suffix(1);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "db/RowId.h"
+
 struct TODBCAttribute {
   std::string Key;
   std::string Value;  // as written, braces included
@@ -39,6 +41,11 @@ std::string ComposeConnectionString(std::string_view aliasString, const std::str
 //
 //   HidePassword("PWD=a;UID=alice", "a")  -> "PWD=****;UID=alice"
 std::string HidePassword(std::string text, std::string_view password);
+
+// The row identifier an alias's ROWID COLUMN names (blanks around it dropped): none
+// when empty; the engines' own by their names, which their servers keep for them
+// (PostgreSQL's ctid, Oracle's ROWID, in any case); else a column of the company's own.
+TRowId ServerRowId(std::string_view column);
 
 // "SELECT COUNT(*) FROM (<select>) ZVCOUNT" for a select: a final ORDER BY is left out
 // (SQL Server refuses one in a derived table, and order does not change a count)

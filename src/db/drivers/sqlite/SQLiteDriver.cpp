@@ -527,6 +527,15 @@ std::string DatabaseFolder(const TConnectSettings& settings) {
   return folder.string();
 }
 
+// Every table has the engine's rowid, a whole number; an alias may name a column of its
+// own instead.
+TRowId AliasRowId(const TConnectSettings& settings) {
+  const std::string column = Trim(settings.AliasParams.Values("ROWID COLUMN"));
+  if (column.empty() || SameText(column, "rowid"))
+    return {column.empty() ? "rowid" : column, TRowIdForm::WholeNumber};
+  return {column, TRowIdForm::Own};
+}
+
 TDatabaseHandle OpenFile(const std::string& file) {
   sqlite3* raw = nullptr;
   // Never SQLITE_OPEN_CREATE: a misspelt name must not leave an empty database behind.
@@ -564,8 +573,11 @@ TStatementHandle PrepareOn(sqlite3* db, const std::string& text, const std::stri
 // statement freed after its connection is still sound.
 class TSQLiteShared {
  public:
-  TSQLiteShared(const TConnectSettings& settings, TSqlDialect dialect)
-      : aliasName_(settings.AliasName), dialect_(dialect), folder_(DatabaseFolder(settings)) {
+  explicit TSQLiteShared(const TConnectSettings& settings)
+      : aliasName_(settings.AliasName),
+        dialect_(settings.Dialect),
+        rowId_(AliasRowId(settings)),
+        folder_(DatabaseFolder(settings)) {
     mainName_ = Trim(settings.DatabaseName);
     if (mainName_.empty()) {
       RaiseCantConnect(fmt::format("No DATABASE NAME given for alias '{}'", aliasName_));
@@ -590,6 +602,7 @@ class TSQLiteShared {
   }
 
   TSqlDialect Dialect() const noexcept { return dialect_; }
+  const TRowId& RowId() const noexcept { return rowId_; }
   sqlite3* Db() const noexcept { return db_.get(); }
 
   // The resolver of table qualifiers: the databases a statement names are attached on
@@ -684,6 +697,7 @@ class TSQLiteShared {
 
   std::string aliasName_;
   TSqlDialect dialect_;
+  TRowId rowId_;
   std::string folder_;
   std::string mainName_;
   std::string mainFile_;
@@ -1113,7 +1127,7 @@ class TSQLiteConnection : public TDriverConnection {
   bool TransactionIntact() override { return !sqlite3_get_autocommit(shared_->Db()); }
   // The rows of a select are copied to the scratch database when it runs.
   bool SelectsOutliveTransactions() const override { return true; }
-  std::string RowIdColumn() const override { return "rowid"; }
+  TRowId RowId() const override { return shared_->RowId(); }
   // Rows arrive in the order a job needs, not the file's: small groups would write the
   // same pages again and again.
   int PreferredCommitRows() const override { return 250000; }
@@ -1131,10 +1145,6 @@ void SkipMemoryStatistics() noexcept {
   static_cast<void>(once);
 }
 
-TSqlDialect DialectOf(const TConnectSettings& settings) {
-  return SameText(Trim(settings.Dialect), "ORACLE") ? TSqlDialect::ORACLE : TSqlDialect::MSSQL;
-}
-
 }  // namespace
 
 std::string TranslateForSQLite(std::string_view sql, TSqlDialect dialect, const TQualifierResolver& resolve) {
@@ -1150,5 +1160,5 @@ std::string SQLiteDateTimeText(double dateTime) {
 
 std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& settings) {
   SkipMemoryStatistics();
-  return std::make_unique<TSQLiteConnection>(std::make_shared<TSQLiteShared>(settings, DialectOf(settings)));
+  return std::make_unique<TSQLiteConnection>(std::make_shared<TSQLiteShared>(settings));
 }

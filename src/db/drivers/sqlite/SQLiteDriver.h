@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-enum class TSqlDialect { MSSQL, ORACLE };
+#include "db/Driver.h"
 
 // The schema a table qualifier stands for on SQLite: "main" for the connection's own
 // database, the qualifier itself for an attached one, or the empty text to leave the

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "CompanyDatabase.h"
+#include "job/Zenk07SD.h"
 #include "platform/CodePage.h"
 #include "platform/DateUtils.h"
 
@@ -24,7 +25,7 @@ struct TRunResult {
 
 struct TStatementCase {
   const char* Name;
-  int DBKind;                       // 0 SQL Server (MSSQL alias), 1 Oracle (ORACLE alias)
+  TDBKind DBKind;                   // SQL Server: the MSSQL alias; Oracle: the ORACLE alias
   std::vector<std::string> Lines;   // as the system writes them, "$$" unresolved
   std::vector<std::string> Values;  // bound by position as texts
   TRun Run;
@@ -34,8 +35,8 @@ struct TStatementCase {
 std::ostream& operator<<(std::ostream& out, const TStatementCase& c) { return out << c.Name; }
 
 // The table prefix as the framework resolves it: P.. for SQL Server, P. for Oracle.
-std::string ResolvePrefix(std::string line, int dbKind, const std::string& prefix) {
-  std::string qualifier = prefix.empty() ? "" : prefix + (dbKind == 0 ? ".." : ".");
+std::string ResolvePrefix(std::string line, TDBKind dbKind, const std::string& prefix) {
+  std::string qualifier = prefix.empty() ? "" : prefix + (dbKind == TDBKind::SqlServer ? ".." : ".");
   for (size_t at = line.find("$$"); at != std::string::npos; at = line.find("$$", at + qualifier.size())) {
     line.replace(at, 2, qualifier);
   }
@@ -58,30 +59,32 @@ std::vector<std::string> Column(TQuery& query, const std::string& field) {
   return values;
 }
 
-const char* const FirstPassMS =
-    " SELECT * FROM $$PALTS  Where TS001=\"A\" and TS002=\"B\" and TS003=\"C\""
-    " and not(TS007=\"54\" AND TS006 IN(\"A\",\"B\",\"C\",\"E\"))  order by TS004,TS009,TS026,TS008";
-const char* const SecondPassMS =
-    " SELECT * FROM $$PALTS  Where TS001=\"A\" and TS002=\"B\" and TS003=\"C\""
-    " and (TS007=\"54\" AND TS006 IN(\"A\",\"B\",\"C\",\"E\"))  order by TS004,TS009,TS006,TS028,TS008";
-const char* const FirstPassORA =
-    " SELECT * FROM $$PALTS  Where TS001='A' and TS002='B' and TS003='C'"
-    " and not(TS007='54' AND TS006 IN('A','B','C','E'))  order by TS004,TS009,TS026,TS008";
-const char* const SecondPassORA =
-    " SELECT * FROM $$PALTS  Where TS001='A' and TS002='B' and TS003='C'"
-    " and (TS007='54' AND TS006 IN('A','B','C','E'))  order by TS004,TS009,TS006,TS028,TS008";
+// The job's statements as its builders write them for a database kind, with the audit
+// columns of user U1 in company C1 at a fixed time; rows matched by their values (no
+// row identifier).
+struct TJobStatements {
+  std::string FirstPass;
+  std::string SecondPass;
+  std::string Update;
+};
 
-// The job's update after the audit columns were added, for each kind.
-const char* const JobUpdateMS =
-    "Update $$PALTS SET COMPANY='C1', MODIFIER='U1', MODI_DATE='20240102030405678',  "
-    "FLAG=(convert(int,$$PALTS.FLAG))%999+1,TS005=:TS005A Where TS001=:TS001 and TS002=:TS002 and "
-    "TS003=:TS003  and TS004=:TS004 and TS005=:TS005B and TS007=:TS007 and TS008=:TS008";
-const char* const JobUpdateORA =
-    "Update $$PALTS SET COMPANY='C1', MODIFIER='U1', MODI_DATE='20240102030405678',  "
-    "FLAG=MOD($$PALTS.FLAG+1,1000), TS005=:TS005A Where NVL(TS001,CHR(3))=NVL(:TS001,CHR(3)) and "
-    "NVL(TS002,CHR(3))=NVL(:TS002,CHR(3))    and NVL(TS003,CHR(3))=NVL(:TS003,CHR(3)) and "
-    "NVL(TS004,CHR(3))=NVL(:TS004,CHR(3))   and NVL(TS005,CHR(3))=NVL(:TS005B,CHR(3)) and "
-    "NVL(TS007,CHR(3))=NVL(:TS007,CHR(3))    and NVL(TS008,CHR(3))=NVL(:TS008,CHR(3))";
+std::string OneLine(const TStringList& lines) {
+  std::string text;
+  for (int i = 0; i < lines.Count(); ++i) text += (i > 0 ? " " : "") + lines[i];
+  return text;
+}
+
+TJobStatements JobStatements(TDBKind kind) {
+  TdmZenk07 job(nullptr);
+  job.DBKind = kind;
+  job.AuditColumns = true;
+  job.AuditCompany = "C1";
+  job.AuditUser = "U1";
+  job.AuditGroup = "G1";
+  job.AuditDate = "20240102030405678";
+  job.PrepareBatch();
+  return {OneLine(job.qryMain->SQL), OneLine(job.qryOther->SQL), OneLine(job.qryTemp->SQL)};
+}
 
 // INSERT ... VALUES and INSERT ... SELECT ... FROM after the audit columns were added.
 const char* const InsertValuesMS =
@@ -186,8 +189,9 @@ std::vector<TStatementCase> AllStatements() {
   // an empty one.
   const std::string msgLine2 = " WHERE TYPE=:IDType and ID=:IDCode";
   std::vector<TStatementCase> cases;
-  for (int kind : {0, 1}) {
-    bool ms = kind == 0;
+  for (TDBKind kind : {TDBKind::SqlServer, TDBKind::Oracle}) {
+    bool ms = kind == TDBKind::SqlServer;
+    const TJobStatements job = JobStatements(kind);
     cases.push_back({ms ? "MSSQL_UserGroup" : "ORACLE_UserGroup", kind,
                      {" SELECT MF004 FROM $$ADMMF WHERE MF001='U1'"}, {}, TRun::Open, ExpectUserGroup});
     cases.push_back({ms ? "MSSQL_Message" : "ORACLE_Message", kind,
@@ -195,26 +199,25 @@ std::vector<TStatementCase> AllStatements() {
                      TRun::Open, ExpectMessage});
     cases.push_back({ms ? "MSSQL_CompanyAuditor" : "ORACLE_CompanyAuditor", kind,
                      {" SELECT * FROM ZVKMC WHERE MC005='K'"}, {}, TRun::Open, ExpectCompanyAuditor});
-    cases.push_back({ms ? "MSSQL_FirstPass" : "ORACLE_FirstPass", kind, {ms ? FirstPassMS : FirstPassORA}, {},
+    cases.push_back({ms ? "MSSQL_FirstPass" : "ORACLE_FirstPass", kind, {job.FirstPass}, {"A", "B", "C"},
                      TRun::Open, ExpectFirstPass});
-    cases.push_back({ms ? "MSSQL_SecondPass" : "ORACLE_SecondPass", kind, {ms ? SecondPassMS : SecondPassORA}, {},
+    cases.push_back({ms ? "MSSQL_SecondPass" : "ORACLE_SecondPass", kind, {job.SecondPass}, {"A", "B", "C"},
                      TRun::Open, ExpectSecondPass});
-    cases.push_back({ms ? "MSSQL_JobUpdate" : "ORACLE_JobUpdate", kind, {ms ? JobUpdateMS : JobUpdateORA},
-                     Row1Values, TRun::Exec, ExpectRowRenumbered(ms ? "1" : "0")});
-    // A NULL key column: the Oracle form matches it with the empty text read for it,
-    // the SQL Server form does not, as on the servers.
-    cases.push_back({ms ? "MSSQL_JobUpdateNullKey" : "ORACLE_JobUpdateNullKey", kind,
-                     {ms ? JobUpdateMS : JobUpdateORA}, NullKeyValues, TRun::Exec,
-                     ExpectNullKeyRowsChanged(ms ? 0 : 1)});
+    cases.push_back({ms ? "MSSQL_JobUpdate" : "ORACLE_JobUpdate", kind, {job.Update}, Row1Values, TRun::Exec,
+                     ExpectRowRenumbered(ms ? "1" : "0")});
+    // A NULL key column, read as the empty text, is matched by both forms: through
+    // NVL on Oracle, through COALESCE on SQL Server.
+    cases.push_back({ms ? "MSSQL_JobUpdateNullKey" : "ORACLE_JobUpdateNullKey", kind, {job.Update}, NullKeyValues,
+                     TRun::Exec, ExpectNullKeyRowsChanged(1)});
     cases.push_back({ms ? "MSSQL_InsertValues" : "ORACLE_InsertValues", kind,
                      {ms ? InsertValuesMS : InsertValuesORA}, {"I1", "I2"}, TRun::Exec, ExpectInsertedRow});
     cases.push_back({ms ? "MSSQL_InsertSelect" : "ORACLE_InsertSelect", kind,
                      {ms ? InsertSelectMS : InsertSelectORA}, {}, TRun::Exec, ExpectCopiedRows});
   }
-  cases.push_back({"MSSQL_Version", 0, {" select SQLVERSION=@@version "}, {}, TRun::Open, ExpectVersionText});
-  cases.push_back({"ORACLE_Version", 1, {" select SQLVERSION=@@version "}, {}, TRun::Fails, ExpectNothing});
-  cases.push_back({"MSSQL_ServerClock", 0, {"Select TODAY=getdate()"}, {}, TRun::Open, ExpectServerClock});
-  cases.push_back({"ORACLE_ServerClock", 1, {"Select TODAY=getdate()"}, {}, TRun::Fails, ExpectNothing});
+  cases.push_back({"MSSQL_Version", TDBKind::SqlServer, {" select SQLVERSION=@@version "}, {}, TRun::Open, ExpectVersionText});
+  cases.push_back({"ORACLE_Version", TDBKind::Oracle, {" select SQLVERSION=@@version "}, {}, TRun::Fails, ExpectNothing});
+  cases.push_back({"MSSQL_ServerClock", TDBKind::SqlServer, {"Select TODAY=getdate()"}, {}, TRun::Open, ExpectServerClock});
+  cases.push_back({"ORACLE_ServerClock", TDBKind::Oracle, {"Select TODAY=getdate()"}, {}, TRun::Fails, ExpectNothing});
   return cases;
 }
 
@@ -225,7 +228,7 @@ TEST_P(SystemStatements, RunAsWritten) {
   TSqliteCompany company;
   AddJobRows(company, "SYS");
   AddJobRows(company, "CO1");
-  auto db = MakeDatabase(c.DBKind == 0 ? TSqliteCompany::MssqlAlias : TSqliteCompany::OracleAlias, "SYS");
+  auto db = MakeDatabase(c.DBKind == TDBKind::SqlServer ? TSqliteCompany::MssqlAlias : TSqliteCompany::OracleAlias, "SYS");
   TQuery query(nullptr);
   query.DatabaseName = "dbnTest";
   for (const std::string& line : c.Lines) query.SQL.Add(ResolvePrefix(line, c.DBKind, prefix));
