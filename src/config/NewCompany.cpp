@@ -216,7 +216,7 @@ std::string MakeDatabase(const std::string& dataFolder, const std::string& name,
   settings.AliasParams.Add("DRIVER=SQLITE");
   settings.AliasParams.Add("PATH=" + dataFolder);
   settings.DatabaseName = name;
-  settings.Dialect = options.Dialect;
+  settings.Dialect = options.Dialect == "ORACLE" ? TSqlDialect::ORACLE : TSqlDialect::MSSQL;
   std::unique_ptr<TDriverConnection> connection = ConnectDriver(settings);
   for (const TSchemaTable& table : CompanyTables()) {
     if (table.Home == home) connection->Prepare(CreateTableStatement(table, ""))->Execute();

@@ -261,7 +261,7 @@ bool TSetupCheck::CheckServerProfile() {
                       std::string(InitHint));
   }
   Ok(subject, values);
-  if (dbKind_ == 2) {
+  if (dbKind_ == TDBKind::DB2) {
     return Failed(subject,
                   "MainDBType=" + dbType + ": the batch jobs write SQL Server and Oracle SQL only",
                   "set MainDBType to MSSQL or ORACLE, the dialect of the alias's database");
@@ -376,7 +376,7 @@ bool TSetupCheck::CheckAlias() {
     return Failed(subject, "DIALECT=" + dialect_ + " is not known",
                   "write DIALECT=MSSQL or DIALECT=ORACLE");
   }
-  const std::string profileDialect = dbKind_ == 1 ? "ORACLE" : "MSSQL";
+  const std::string profileDialect = dbKind_ == TDBKind::Oracle ? "ORACLE" : "MSSQL";
   if (dialect_ != profileDialect) {
     return Failed(
         subject,
@@ -385,7 +385,7 @@ bool TSetupCheck::CheckAlias() {
             "({}) and the driver runs it as {} SQL, so a run fails with \"no such table\" or a "
             "syntax error",
             dialect_, profile_->DBSettings.At({0, 3}).AsString(), profileDialect,
-            dbKind_ == 1 ? "CO1.PALTS, NVL" : "CO1..PALTS, double-quoted texts", dialect_),
+            dbKind_ == TDBKind::Oracle ? "CO1.PALTS, NVL" : "CO1..PALTS, double-quoted texts", dialect_),
         "make them the same: the dialect your database server speaks (MSSQL for SQL Server, ORACLE "
         "for "
         "Oracle and PostgreSQL)");
@@ -477,7 +477,7 @@ bool TSetupCheck::Connect() {
 
 std::string TSetupCheck::Qualifier(bool companyTable) const {
   if (!companyTable || Trim(request_.DatabaseName).empty()) return "";
-  return request_.DatabaseName + (dbKind_ == 0 ? ".." : ".");
+  return request_.DatabaseName + (dbKind_ == TDBKind::SqlServer ? ".." : ".");
 }
 
 bool TSetupCheck::CheckTables() {

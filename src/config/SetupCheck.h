@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "config/BaltroveINI.h"
 #include "platform/Classes.h"
 
 class TBaltroveIniS;
@@ -91,6 +92,6 @@ class TSetupCheck {
   std::string aliasFile_;
   TStringList aliasParams_;
   std::string dialect_;
-  int dbKind_ = 0;
+  TDBKind dbKind_ = TDBKind::SqlServer;
   std::unique_ptr<TDatabase> database_;
 };
