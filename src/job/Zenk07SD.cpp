@@ -6,7 +6,6 @@
 
 #include "batch/TextUtils.h"
 #include "db/RowId.h"
-#include "ui/StatusForm.h"
 
 namespace {
 
