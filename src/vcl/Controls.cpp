@@ -125,7 +125,8 @@ void TControl::RunPostponedSize() {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  SettleBounds();
+  // New bounds replace a postponed size, which need not be measured then.
+  sizePostponed_ = false;
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;

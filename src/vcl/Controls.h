@@ -312,7 +312,7 @@ class TControl : public TComponent {
   // Switches the stored flag without sending messages (used while reading forms).
   void SetParentFontFlag(bool value) noexcept { parentFont_ = value; }
   // A control whose size follows its content may postpone measuring it until its bounds
-  // are next read, set or drawn: ApplyPostponedSize then does it. A control that is never
+  // are next read or drawn (ApplyPostponedSize then does it), or replaced by SetBounds. A control that is never
   // drawn (a progress window on a terminal) so needs no text metrics and no back-end.
   void PostponeSize() noexcept { sizePostponed_ = true; }
   virtual void ApplyPostponedSize() {}
