@@ -15,7 +15,9 @@ constexpr const char* kGbFamily = "AR PL UMing CN";
 constexpr const char* kBig5Family = "AR PL UMing TW";
 
 // Every face a form may name resolves to the one CJK font; the generic families too,
-// so that a Latin face that the machine lacks cannot pick another font.
+// so that a Latin face that the machine lacks cannot pick another font. The font has no
+// bold face, so bold is drawn emboldened (the glyphs' outlines widened), as the platform
+// draws a face without a bold variant.
 constexpr const char* kAliases = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -32,6 +34,13 @@ constexpr const char* kAliases = R"(<?xml version="1.0"?>
   <alias><family>sans-serif</family><prefer><family>AR PL UMing CN</family></prefer></alias>
   <alias><family>serif</family><prefer><family>AR PL UMing CN</family></prefer></alias>
   <alias><family>monospace</family><prefer><family>AR PL UMing CN</family></prefer></alias>
+  <!-- The font has one light face: bold is drawn emboldened from it. -->
+  <match target="font">
+    <test name="weight" compare="less_eq"><const>medium</const></test>
+    <test target="pattern" name="weight" compare="more_eq"><const>bold</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
 </fontconfig>
 )";
 
