@@ -19,7 +19,8 @@ class TBatchProgress {
   // Sets the captions for the kind of job ("B" batch, "R" report, "T" audit, any other
   // named by itself) and the queue entry, the range minimum..maximum with the position at
   // its start, and shows the display.
-  virtual void ShowProgress(const std::string& kind, const std::string& title, int maximum, int minimum) = 0;
+  virtual void ShowProgress(const std::string& kind, const std::string& title, int maximum,
+                            int minimum) = 0;
   // One step on; the position stays within the range.
   virtual void StepProgress() = 0;
   // Hides the display; freeing it closes it too.

@@ -17,7 +17,8 @@ class TProgressWindow : public TBatchProgress {
   TProgressWindow(const TProgressWindow&) = delete;
   TProgressWindow& operator=(const TProgressWindow&) = delete;
 
-  void ShowProgress(const std::string& kind, const std::string& title, int maximum, int minimum) override {
+  void ShowProgress(const std::string& kind, const std::string& title, int maximum,
+                    int minimum) override {
     form_->ShowProgress(kind, title, maximum, minimum);
   }
   void StepProgress() override { form_->StepProgress(); }
@@ -35,4 +36,6 @@ class TProgressWindow : public TBatchProgress {
 
 }  // namespace
 
-std::unique_ptr<TBatchProgress> ProgressWindow(TComponent* owner) { return std::make_unique<TProgressWindow>(owner); }
+std::unique_ptr<TBatchProgress> ProgressWindow(TComponent* owner) {
+  return std::make_unique<TProgressWindow>(owner);
+}

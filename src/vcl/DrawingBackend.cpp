@@ -1,10 +1,10 @@
 #include "vcl/DrawingBackend.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
-
-#include <fmt/format.h>
 
 #include "platform/DynLib.h"
 
@@ -22,9 +22,9 @@ std::atomic<bool> loaded{false};
 
 [[noreturn]] void CannotLoad(const std::string& file, const std::string& why) {
   throw EDrawingBackendError(fmt::format(
-      "Cannot draw or measure text: the drawing library {} cannot be loaded ({}). Install it beside the program "
-      "or the module that draws, with the libraries it needs (Cairo, Pango, fontconfig), or name another one in "
-      "BALTROVE_DRAWING_BACKEND",
+      "Cannot draw or measure text: the drawing library {} cannot be loaded ({}). Install it "
+      "beside the program or the module that draws, with the libraries it needs (Cairo, "
+      "Pango, fontconfig), or name another one in BALTROVE_DRAWING_BACKEND",
       file, why));
 }
 
@@ -33,13 +33,16 @@ TLoadedBackend Load() {
   TLoadedBackend result;
   result.Library = TLibrary(LoadLibrary(file, reinterpret_cast<const void*>(&DrawingBackendFile)));
   if (!result.Library) CannotLoad(file, LastLibraryError());
-  auto create = reinterpret_cast<TCreateDrawingBackend>(result.Library.Symbol("CreateDrawingBackend"));
+  auto create =
+      reinterpret_cast<TCreateDrawingBackend>(result.Library.Symbol("CreateDrawingBackend"));
   if (create == nullptr) CannotLoad(file, "it exports no CreateDrawingBackend");
   result.Backend.reset(create(kDrawingInterfaceVersion));
   if (!result.Backend) {
-    CannotLoad(file, fmt::format("it does not serve version {} of the drawing interface; install the one built "
-                                 "with this program",
-                                 kDrawingInterfaceVersion));
+    CannotLoad(
+        file,
+        fmt::format("it does not serve version {} of the drawing interface; install the one built "
+                    "with this program",
+                    kDrawingInterfaceVersion));
   }
   return result;
 }

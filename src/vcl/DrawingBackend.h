@@ -64,7 +64,8 @@ class TCanvasDevice {
   virtual void Ellipse(const TRect& rect, const TColor* fill, TColor penRgb, int penWidth) = 0;
   // A line between pixel centres, without its end caps.
   virtual void Line(TPoint from, TPoint to, TColor rgb, int penWidth) = 0;
-  virtual void Polygon(const TPoint* points, int count, const TColor* fill, TColor penRgb, int penWidth) = 0;
+  virtual void Polygon(const TPoint* points, int count, const TColor* fill, TColor penRgb,
+                       int penWidth) = 0;
   // Every pixel of the rectangle becomes white minus its colour.
   virtual void InvertRect(const TRect& rect) = 0;
   // The source stretched onto the rectangle, nearest pixel; transparent pixels of the
@@ -74,8 +75,8 @@ class TCanvasDevice {
   virtual void DrawText(TPoint at, const TFontSpec& font, std::string_view utf8, TColor rgb) = 0;
   // Text fitted to the rectangle's width by the tfWordBreak, tfEndEllipsis and
   // alignment flags of TTextAlignFlag.
-  virtual void DrawTextFitted(const TRect& rect, const TFontSpec& font, std::string_view utf8, uint32_t flags,
-                              TColor rgb) = 0;
+  virtual void DrawTextFitted(const TRect& rect, const TFontSpec& font, std::string_view utf8,
+                              uint32_t flags, TColor rgb) = 0;
 };
 
 // A picture read from a PNG file, or why it could not be read.

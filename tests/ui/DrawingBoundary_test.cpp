@@ -31,14 +31,16 @@ TRun Shell(const std::string& command) {
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.Output.append(buffer.data(), n);
+  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    run.Output.append(buffer.data(), n);
   const int status = pclose(pipe);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
 // The libraries of the drawing stack, as the dynamic linker names them.
-const std::regex DrawingLibrary(R"((libcairo|libpango|libfontconfig|libX11|libxcb|libfreetype|libharfbuzz|BaltroveCairo)[^ /\n]*\.so)");
+const std::regex DrawingLibrary(
+    R"((libcairo|libpango|libfontconfig|libX11|libxcb|libfreetype|libharfbuzz|BaltroveCairo)[^ /\n]*\.so)");
 
 // The shared libraries that the file needs, recursively, as ldd lists them.
 std::string NeededLibraries(const std::string& file) {
@@ -51,7 +53,8 @@ TEST(DrawingBoundary, ModuleAndHostNeedNoDrawingLibrary) {
   for (const char* artifact : {"ZENK07S.so", "batchhost"}) {
     std::string needed = NeededLibraries(BinDir() + artifact);
     std::smatch found;
-    EXPECT_FALSE(std::regex_search(needed, found, DrawingLibrary)) << artifact << " needs " << found.str();
+    EXPECT_FALSE(std::regex_search(needed, found, DrawingLibrary))
+        << artifact << " needs " << found.str();
   }
   // The check sees the stack where it is: in the back-end.
   EXPECT_TRUE(std::regex_search(NeededLibraries(BinDir() + "BaltroveCairo.so"), DrawingLibrary));
@@ -74,7 +77,8 @@ TEST(DrawingBoundary, TerminalRunsLoadNoDrawingLibrary) {
     ASSERT_EQ(run.Status, 0) << run.Output;
     EXPECT_NE(run.Output.find("Commits: "), std::string::npos) << run.Output;
     std::smatch found;
-    EXPECT_FALSE(std::regex_search(run.Output, found, DrawingLibrary)) << progress << " loaded " << found.str();
+    EXPECT_FALSE(std::regex_search(run.Output, found, DrawingLibrary))
+        << progress << " loaded " << found.str();
   }
 }
 
@@ -85,7 +89,8 @@ TEST(DrawingBoundary, APictureOfTheProgressWindowLoadsTheBackEnd) {
   TRun run = HostRun("BALTROVE_PROGRESS_PNG=" + picture, "plain");
   ASSERT_EQ(run.Status, 0) << run.Output;
   EXPECT_NE(run.Output.find("BaltroveCairo.so"), std::string::npos);
-  EXPECT_NE(run.Output.find("1/1"), std::string::npos) << "the terminal line goes on beside the picture";
+  EXPECT_NE(run.Output.find("1/1"), std::string::npos)
+      << "the terminal line goes on beside the picture";
   TBitmap window;
   window.LoadFromPngFile(picture);
   EXPECT_EQ(window.Width(), 430);  // the client width of 424 and the frame
@@ -97,10 +102,13 @@ TEST(DrawingBoundary, APictureOfTheProgressWindowLoadsTheBackEnd) {
 TEST(DrawingBoundary, AMissingBackEndIsNamedWithTheFix) {
   TBatchCompany company;
   company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
-  TRun run = Shell("BALTROVE_DRAWING_BACKEND=NoSuchDrawing.so BALTROVE_PROGRESS_PNG=" + company.Folder() +
-                   "p.png " + BinDir() + "batchhost --module " + BinDir() + "ZENK07S.so --progress none " + Job);
-  EXPECT_EQ(run.Status, 0) << "a picture that cannot be drawn does not stop the run: " << run.Output;
-  EXPECT_NE(run.Output.find("the drawing library NoSuchDrawing.so cannot be loaded"), std::string::npos)
+  TRun run = Shell(
+      "BALTROVE_DRAWING_BACKEND=NoSuchDrawing.so BALTROVE_PROGRESS_PNG=" + company.Folder() +
+      "p.png " + BinDir() + "batchhost --module " + BinDir() + "ZENK07S.so --progress none " + Job);
+  EXPECT_EQ(run.Status, 0) << "a picture that cannot be drawn does not stop the run: "
+                           << run.Output;
+  EXPECT_NE(run.Output.find("the drawing library NoSuchDrawing.so cannot be loaded"),
+            std::string::npos)
       << run.Output;
   EXPECT_NE(run.Output.find("Install it beside the program"), std::string::npos) << run.Output;
 }

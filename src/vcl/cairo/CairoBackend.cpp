@@ -1,14 +1,14 @@
 // The Cairo and Pango back-end of the visual layer (BaltroveCairo.so): draws on the
 // layer's pixel buffers through Cairo image surfaces, shapes text with Pango over the
 // layer's own font set-up (FontMap.h) and reads and writes PNG files.
+#include <cairo.h>
+#include <fmt/format.h>
+#include <pango/pangocairo.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include <cairo.h>
-#include <fmt/format.h>
-#include <pango/pangocairo.h>
 
 #include "vcl/DrawingBackend.h"
 #include "vcl/cairo/FontMap.h"
@@ -30,20 +30,23 @@ using TCairoPtr = std::unique_ptr<cairo_t, TCairoDeleter>;
 using TSurfacePtr = std::unique_ptr<cairo_surface_t, TCairoDeleter>;
 
 TSurfacePtr SurfaceOver(const TPixelBuffer& buffer) {
-  return TSurfacePtr(
-      cairo_image_surface_create_for_data(buffer.Data, CAIRO_FORMAT_ARGB32, buffer.Width, buffer.Height, buffer.Stride));
+  return TSurfacePtr(cairo_image_surface_create_for_data(
+      buffer.Data, CAIRO_FORMAT_ARGB32, buffer.Width, buffer.Height, buffer.Stride));
 }
 
 void SetSourceColor(cairo_t* cr, TColor rgb) {
   cairo_set_source_rgb(cr, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
 }
 
-std::unique_ptr<PangoFontDescription, TFontDescriptionDeleter> DescriptionOf(const TFontSpec& font) {
+std::unique_ptr<PangoFontDescription, TFontDescriptionDeleter> DescriptionOf(
+    const TFontSpec& font) {
   std::unique_ptr<PangoFontDescription, TFontDescriptionDeleter> desc(pango_font_description_new());
   pango_font_description_set_family(desc.get(), font.FamilyUtf8.c_str());
   pango_font_description_set_absolute_size(desc.get(), font.PixelHeight * PANGO_SCALE);
-  pango_font_description_set_weight(desc.get(), (font.Style & fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(desc.get(), (font.Style & fsItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(
+      desc.get(), (font.Style & fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(
+      desc.get(), (font.Style & fsItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return desc;
 }
 
@@ -62,7 +65,8 @@ TLayout MakeLayout(cairo_t* cr, const TFontSpec& font, std::string_view utf8) {
   pango_layout_set_single_paragraph_mode(layout.Layout.get(), TRUE);
   if (font.Style & (fsUnderline | fsStrikeOut)) {
     PangoAttrList* attrs = pango_attr_list_new();
-    if (font.Style & fsUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.Style & fsUnderline)
+      pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font.Style & fsStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     pango_layout_set_attributes(layout.Layout.get(), attrs);
     pango_attr_list_unref(attrs);
@@ -74,7 +78,8 @@ TLayout MakeLayout(cairo_t* cr, const TFontSpec& font, std::string_view utf8) {
 class TMeasuringContext {
  public:
   TMeasuringContext()
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), context_(cairo_create(surface_.get())) {}
+      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
+        context_(cairo_create(surface_.get())) {}
   cairo_t* Get() const noexcept { return context_.get(); }
 
  private:
@@ -88,8 +93,8 @@ class TCairoDevice : public TCanvasDevice {
       : target_(target), surface_(SurfaceOver(target)), context_(cairo_create(surface_.get())) {}
 
   bool DrawsOn(const TPixelBuffer& buffer) const noexcept override {
-    return buffer.Data == target_.Data && buffer.Width == target_.Width && buffer.Height == target_.Height &&
-           buffer.Stride == target_.Stride;
+    return buffer.Data == target_.Data && buffer.Width == target_.Width &&
+           buffer.Height == target_.Height && buffer.Stride == target_.Stride;
   }
 
   void SetClip(const TRect& clip, TPoint origin) override {
@@ -105,7 +110,8 @@ class TCairoDevice : public TCanvasDevice {
   void FillRects(const TRect* rects, int count, TColor rgb) override {
     cairo_t* cr = context_.get();
     SetSourceColor(cr, rgb);
-    for (int i = 0; i < count; ++i) cairo_rectangle(cr, rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height());
+    for (int i = 0; i < count; ++i)
+      cairo_rectangle(cr, rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height());
     cairo_fill(cr);
   }
 
@@ -130,7 +136,8 @@ class TCairoDevice : public TCanvasDevice {
     cairo_stroke(cr);
   }
 
-  void Polygon(const TPoint* points, int count, const TColor* fill, TColor penRgb, int penWidth) override {
+  void Polygon(const TPoint* points, int count, const TColor* fill, TColor penRgb,
+               int penWidth) override {
     cairo_t* cr = context_.get();
     cairo_move_to(cr, points[0].X + 0.5, points[0].Y + 0.5);
     for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].X + 0.5, points[i].Y + 0.5);
@@ -156,7 +163,8 @@ class TCairoDevice : public TCanvasDevice {
     cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
     cairo_clip(cr);
     cairo_translate(cr, rect.Left, rect.Top);
-    cairo_scale(cr, static_cast<double>(rect.Width()) / source.Width, static_cast<double>(rect.Height()) / source.Height);
+    cairo_scale(cr, static_cast<double>(rect.Width()) / source.Width,
+                static_cast<double>(rect.Height()) / source.Height);
     cairo_set_source_surface(cr, picture.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
@@ -171,8 +179,8 @@ class TCairoDevice : public TCanvasDevice {
     pango_cairo_show_layout(cr, layout.Layout.get());
   }
 
-  void DrawTextFitted(const TRect& rect, const TFontSpec& font, std::string_view utf8, uint32_t flags,
-                      TColor rgb) override {
+  void DrawTextFitted(const TRect& rect, const TFontSpec& font, std::string_view utf8,
+                      uint32_t flags, TColor rgb) override {
     cairo_t* cr = context_.get();
     TLayout layout = MakeLayout(cr, font, utf8);
     PangoLayout* pango = layout.Layout.get();
@@ -245,10 +253,11 @@ class TCairoBackend : public TDrawingBackend {
     }
     picture.Width = cairo_image_surface_get_width(loaded.get());
     picture.Height = cairo_image_surface_get_height(loaded.get());
-    picture.Pixels.assign(static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height), 0);
+    picture.Pixels.assign(static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height),
+                          0);
     // Painted onto 32-bit pixels, so that pictures without alpha come out opaque.
-    TPixelBuffer target{reinterpret_cast<uint8_t*>(picture.Pixels.data()), picture.Width, picture.Height,
-                        picture.Width * 4};
+    TPixelBuffer target{reinterpret_cast<uint8_t*>(picture.Pixels.data()), picture.Width,
+                        picture.Height, picture.Width * 4};
     TSurfacePtr surface = SurfaceOver(target);
     TCairoPtr cr(cairo_create(surface.get()));
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
@@ -259,8 +268,12 @@ class TCairoBackend : public TDrawingBackend {
     return picture;
   }
 
-  std::string ResolvedFontFile(const std::string& faceUtf8) override { return CairoResolvedFontFile(faceUtf8); }
-  std::string ResolvedFontFamily(const std::string& faceUtf8) override { return CairoResolvedFontFamily(faceUtf8); }
+  std::string ResolvedFontFile(const std::string& faceUtf8) override {
+    return CairoResolvedFontFile(faceUtf8);
+  }
+  std::string ResolvedFontFamily(const std::string& faceUtf8) override {
+    return CairoResolvedFontFamily(faceUtf8);
+  }
   bool HasOwnFont() override { return CairoHasOwnFont(); }
 
  private:
@@ -269,7 +282,8 @@ class TCairoBackend : public TDrawingBackend {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) TDrawingBackend* CreateDrawingBackend(int interfaceVersion) {
+extern "C" __attribute__((visibility("default"))) TDrawingBackend* CreateDrawingBackend(
+    int interfaceVersion) {
   if (interfaceVersion != kDrawingInterfaceVersion) return nullptr;
   try {
     return new TCairoBackend();  // owned by the caller
