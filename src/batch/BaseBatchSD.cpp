@@ -5,7 +5,6 @@
 #include "batch/TextUtils.h"
 #include "platform/CodePage.h"
 #include "platform/DateUtils.h"
-#include "ui/StatusForm.h"
 
 const char* const LogRule = "=====================================================================";
 
@@ -113,7 +112,7 @@ void TdmBatch::RunBatch(const TVariant& params) {
   StartBatch();
 
   try {
-    StatusForm = new TfrmStatus(this);
+    StatusForm = ProgressClass ? ProgressClass(this) : NoProgress();
     if (RecordLoopMode)
       RunRecordLoop(KeyFields, *StatusForm);
     else
@@ -143,8 +142,7 @@ void TdmBatch::RequirePlainDatabaseName() {
 }
 
 void TdmBatch::CloseRun() {
-  delete StatusForm;
-  StatusForm = nullptr;
+  StatusForm.reset();
   AddErrorMessage("Commits: " + IntToStr(CommitCount) + " Records, RollBacks: " +
                   IntToStr(RollBackCount) + " Records");
   WriteLog(LogRule);
@@ -163,7 +161,7 @@ void TdmBatch::StartBatch() {
   }
 }
 
-void TdmBatch::RunRecordLoop(const std::string& keyFields, TfrmStatus& statusForm) {
+void TdmBatch::RunRecordLoop(const std::string& keyFields, TBatchProgress& statusForm) {
   if (qryMain->SQL.Count() == 0) {
     AddErrorMessage(GetMessageText("B", "100016", GB(u8"未指定SQL命令")));
     WriteLog(GetMessageText("B", "100016", GB(u8"未指定SQL命令")));

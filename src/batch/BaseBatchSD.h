@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/BatchProgress.h"
 #include "batch/LogLines.h"
 #include "config/BaltroveINI.h"
 #include "db/DBTables.h"
@@ -29,7 +30,6 @@
 #include "platform/DynLib.h"
 #include "platform/Variant.h"
 
-class TfrmStatus;
 class TDLLBaseSvrController;
 
 // Handle of a sibling batch module loaded by LoadBatchServer. Owns the module's
@@ -110,7 +110,11 @@ class TdmBatch : public TComponent {
   std::string SQLVersion;
   std::string AuditDate;
   std::string KeyFields;
-  TfrmStatus* StatusForm = nullptr;
+  // The run's progress display, from the first record on; null outside a run.
+  std::unique_ptr<TBatchProgress> StatusForm;
+  // Makes the progress display: the module's progress window, set by the controller
+  // that made the job; a job made without one shows no progress.
+  TBatchProgressClass ProgressClass = nullptr;
   uint8_t ServiceFlags = 0;
 
   // The run. Exceptions of the start-up leave it without the closing step.
@@ -171,7 +175,7 @@ class TdmBatch : public TComponent {
   // further.
   TTransactionOutcome RunInTransaction(void (TdmBatch::*body)(), bool countCommit);
   void StartBatch();
-  void RunRecordLoop(const std::string& keyFields, TfrmStatus& statusForm);
+  void RunRecordLoop(const std::string& keyFields, TBatchProgress& statusForm);
   void RunSingleBody();
   void CloseRun() noexcept(false);
   void RequirePlainDatabaseName();

@@ -1,7 +1,7 @@
 // The back-end automation services and sibling batch modules of TdmBatch.
 #include "batch/BaseBatchSD.h"
 #include "batch/TextUtils.h"
-#include "entry/DLLBaseSvrCtrller.h"
+#include "batch/SvrController.h"
 #include "platform/Automation.h"
 #include "platform/CodePage.h"
 #include "platform/DynLib.h"

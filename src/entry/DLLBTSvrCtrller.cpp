@@ -1,6 +1,7 @@
 #include "entry/DLLBTSvrCtrller.h"
 
 #include "batch/BaseBatchSD.h"
+#include "entry/ProgressWindow.h"
 #include "platform/CodePage.h"
 
 TdmBatchClass dmBatchClass = nullptr;
@@ -34,15 +35,17 @@ void TDLLBTSvrCtrller::Execute(TVariant params) {
   if (BatchModule == nullptr) {
     if (dmBatchClass == nullptr)
       throw Exception("ZVK DLL Internal Error :\rNot Assign \"dmBatchClass\" varible");
-    BatchModule = dmBatchClass(nullptr);
+    BatchModule.reset(dmBatchClass(nullptr));
+    BatchModule->ProgressClass = ProgressWindow;
   }
   BatchModule->RunBatch(params);
 }
 
 void TDLLBTSvrCtrller::ReleaseBatch() noexcept {
-  TdmBatch* module = BatchModule;
-  BatchModule = nullptr;
-  if (module != nullptr && !module->Destroying()) delete module;
+  std::unique_ptr<TdmBatch> module = std::move(BatchModule);
+  // A module already on its way out (released from its own destructor) is freed by
+  // whoever is destroying it.
+  if (module && module->Destroying()) static_cast<void>(module.release());
 }
 
 TDLLBTSvrCtrller::~TDLLBTSvrCtrller() { ReleaseBatch(); }

@@ -1,5 +1,5 @@
-// The batch controller: creates the module's job data module on the first Execute and
-// runs it.
+// The batch controller: creates the module's job data module on the first Execute,
+// with the module's progress window, and runs it.
 #pragma once
 
 #include <memory>
@@ -29,7 +29,8 @@ class TDLLBTSvrCtrller : public TDLLBaseSvrController {
   void ReleaseBatch() noexcept override;
   ~TDLLBTSvrCtrller() override;
 
-  TdmBatch* BatchModule = nullptr;
+  // The job's data module, from the first Execute until ReleaseBatch.
+  std::unique_ptr<TdmBatch> BatchModule;
 };
 
 // The unit's start-up: registers TDLLBTSvrCtrller as the controller class. Called by

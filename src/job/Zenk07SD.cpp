@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "batch/TextUtils.h"
-#include "ui/StatusForm.h"
 
 namespace {
 

@@ -77,7 +77,7 @@ void TControl::MouseMessage(TMessage& message) {
       bool wasDown = mouseDown_;
       mouseDown_ = false;
       MouseUp(TMouseButton::mbLeft, shift, x, y);
-      bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
+      bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
       if (wasDown && inside && (controlStyle_ & csClickEvents)) DoClick();
       break;
     }
@@ -119,7 +119,14 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent) parent->InsertControl(this);
 }
 
+void TControl::RunPostponedSize() {
+  sizePostponed_ = false;
+  ApplyPostponedSize();
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
+  // New bounds replace a postponed size, which need not be measured then.
+  sizePostponed_ = false;
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
@@ -135,15 +142,15 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   Invalidate();
 }
 
-void TControl::SetClientWidth(int value) { SetWidth(value + (width_ - ClientWidth())); }
+void TControl::SetClientWidth(int value) { SetWidth(value + (Width() - ClientWidth())); }
 
-void TControl::SetClientHeight(int value) { SetHeight(value + (height_ - ClientHeight())); }
+void TControl::SetClientHeight(int value) { SetHeight(value + (Height() - ClientHeight())); }
 
 TPoint TControl::ClientOrigin() const {
   TPoint origin;
   for (const TControl* control = this; control && control->parent_; control = control->parent_) {
-    origin.X += control->left_;
-    origin.Y += control->top_;
+    origin.X += control->Left();
+    origin.Y += control->Top();
   }
   return origin;
 }

@@ -194,19 +194,21 @@ class TControl : public TComponent {
   // Parent and position.
   TWinControl* Parent() const noexcept { return parent_; }
   virtual void SetParent(TWinControl* parent);
-  int Left() const noexcept { return left_; }
-  int Top() const noexcept { return top_; }
-  int Width() const noexcept { return width_; }
-  int Height() const noexcept { return height_; }
-  void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
-  void SetTop(int value) { SetBounds(left_, value, width_, height_); }
-  void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
-  void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
+  // Reading the bounds first applies a postponed auto-size (which measures text, and
+  // so may raise what loading the drawing back-end raises).
+  int Left() const { SettleBounds(); return left_; }
+  int Top() const { SettleBounds(); return top_; }
+  int Width() const { SettleBounds(); return width_; }
+  int Height() const { SettleBounds(); return height_; }
+  void SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
+  void SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
+  void SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
+  void SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
   virtual void SetBounds(int left, int top, int width, int height);
-  TRect BoundsRect() const noexcept { return Bounds(left_, top_, width_, height_); }
+  TRect BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }
   virtual TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
-  virtual int ClientWidth() const { return width_; }
-  virtual int ClientHeight() const { return height_; }
+  virtual int ClientWidth() const { return Width(); }
+  virtual int ClientHeight() const { return Height(); }
   void SetClientWidth(int value);
   void SetClientHeight(int value);
   // Position of the control's client origin inside the top-level form's client area.
@@ -309,6 +311,14 @@ class TControl : public TComponent {
   bool Loading() const noexcept { return (ComponentState() & csLoading) != 0; }
   // Switches the stored flag without sending messages (used while reading forms).
   void SetParentFontFlag(bool value) noexcept { parentFont_ = value; }
+  // A control whose size follows its content may postpone measuring it until its bounds
+  // are next read or drawn (ApplyPostponedSize then does it), or replaced by SetBounds. A control that is never
+  // drawn (a progress window on a terminal) so needs no text metrics and no back-end.
+  void PostponeSize() noexcept { sizePostponed_ = true; }
+  virtual void ApplyPostponedSize() {}
+  void SettleBounds() const {
+    if (sizePostponed_) const_cast<TControl*>(this)->RunPostponedSize();
+  }
 
   int left_ = 0;
   int top_ = 0;
@@ -318,6 +328,7 @@ class TControl : public TComponent {
  private:
   friend class TWinControl;
   void FontOnChange();
+  void RunPostponedSize();
   void MouseMessage(TMessage& message);
 
   TWinControl* parent_ = nullptr;
@@ -330,6 +341,7 @@ class TControl : public TComponent {
   bool parentColor_ = true;
   bool mouseDown_ = false;
   bool updatingFont_ = false;
+  bool sizePostponed_ = false;
   TControlStyle controlStyle_ = csClickEvents | csSetCaption | csDoubleClicks;
   std::string text_;
   std::string hint_;

@@ -1,6 +1,7 @@
-// The layer's own font configuration. The faces that forms ask for ("SimSun", "宋体",
-// "MingLiU", "細明體") resolve to the installed AR PL UMing font, and only that font is
-// offered, so every face draws with the same glyphs and metrics on every machine.
+// The layer's own font configuration, kept by the drawing back-end (each call loads
+// it). The faces that forms ask for ("SimSun", "宋体", "MingLiU", "細明體") resolve to
+// the installed AR PL UMing font, and only that font is offered, so every face draws
+// with the same glyphs and metrics on every machine.
 #pragma once
 
 #include <string>

@@ -7,12 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include <cairo.h>
 #include <fmt/format.h>
-#include <pango/pangocairo.h>
 
 #include "platform/CodePage.h"
-#include "vcl/FontMap.h"
+#include "vcl/DrawingBackend.h"
 #include "vcl/TypInfo.h"
 
 namespace {
@@ -24,25 +22,6 @@ constexpr std::array<uint32_t, 31> kSystemColors = {
     0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
     0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xD4D0C8,
 };
-
-struct TCairoDeleter {
-  void operator()(cairo_t* cr) const noexcept { cairo_destroy(cr); }
-  void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
-};
-struct TGObjectDeleter {
-  void operator()(void* object) const noexcept { g_object_unref(object); }
-};
-struct TFontDescriptionDeleter {
-  void operator()(PangoFontDescription* desc) const noexcept { pango_font_description_free(desc); }
-};
-
-using TCairoPtr = std::unique_ptr<cairo_t, TCairoDeleter>;
-using TSurfacePtr = std::unique_ptr<cairo_surface_t, TCairoDeleter>;
-
-void SetSourceColor(cairo_t* cr, TColor color) {
-  TColor rgb = ColorToRGB(color);
-  cairo_set_source_rgb(cr, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
-}
 
 uint32_t ToPixel(TColor color) {
   TColor rgb = ColorToRGB(color);
@@ -68,15 +47,23 @@ std::string FaceNameUtf8(const TFont& font) {
   return ConvertCodePage(name, CharsetCodePage(font.Charset()), 65001);
 }
 
-std::unique_ptr<PangoFontDescription, TFontDescriptionDeleter> DescriptionOf(const TFont& font) {
-  std::unique_ptr<PangoFontDescription, TFontDescriptionDeleter> desc(pango_font_description_new());
-  pango_font_description_set_family(desc.get(), FaceNameUtf8(font).c_str());
-  int pixels = std::abs(font.Height());
-  if (pixels == 0) pixels = 13;
-  pango_font_description_set_absolute_size(desc.get(), pixels * PANGO_SCALE);
-  pango_font_description_set_weight(desc.get(), (font.Style() & fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(desc.get(), (font.Style() & fsItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  return desc;
+TFontSpec SpecOf(const TFont& font) {
+  TFontSpec spec;
+  spec.FamilyUtf8 = FaceNameUtf8(font);
+  spec.PixelHeight = std::abs(font.Height());
+  if (spec.PixelHeight == 0) spec.PixelHeight = 13;
+  spec.Style = font.Style();
+  return spec;
+}
+
+// Texts are decoded with the font's code page.
+std::string TextUtf8(const TFont& font, std::string_view text) {
+  return ConvertCodePage(text, CharsetCodePage(font.Charset()), 65001);
+}
+
+TRect Intersection(const TRect& a, const TRect& b) {
+  return Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+              std::min(a.Bottom, b.Bottom));
 }
 
 }  // namespace
@@ -215,11 +202,7 @@ void TPen::SetStyle(TPenStyle style) {
 
 // ---- bitmap ----
 
-struct TBitmap::TSurface {
-  TSurfacePtr Surface;
-};
-
-TBitmap::TBitmap() : surface_(std::make_unique<TSurface>()) {}
+TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
@@ -228,12 +211,7 @@ TBitmap::~TBitmap() = default;
 void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
   SetSize(source.width_, source.height_);
-  if (!Empty()) {
-    cairo_surface_flush(source.surface_->Surface.get());
-    cairo_surface_flush(surface_->Surface.get());
-    std::memcpy(Data(), source.Data(), static_cast<size_t>(Stride()) * static_cast<size_t>(height_));
-    cairo_surface_mark_dirty(surface_->Surface.get());
-  }
+  if (!Empty()) pixels_ = source.pixels_;
   transparent_ = source.transparent_;
   transparentColor_ = source.transparentColor_;
   Changed();
@@ -242,18 +220,19 @@ void TBitmap::Assign(const TBitmap& source) {
 void TBitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == width_ && height == height_ && surface_->Surface) return;
+  if (width == width_ && height == height_ && !pixels_.empty()) return;
   width_ = width;
   height_ = height;
-  surface_->Surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)));
-  TCairoPtr cr(cairo_create(surface_->Surface.get()));
-  cairo_set_source_rgb(cr.get(), 1, 1, 1);
-  cairo_paint(cr.get());
+  bufferWidth_ = std::max(width, 1);
+  // A new buffer, so that a canvas drawing on the old one notices the change.
+  std::vector<uint32_t> white(static_cast<size_t>(bufferWidth_) * static_cast<size_t>(std::max(height, 1)),
+                              0xFFFFFFFFu);
+  pixels_.swap(white);
   Changed();
 }
 
 TCanvas& TBitmap::Canvas() {
-  if (!surface_->Surface) SetSize(0, 0);
+  if (pixels_.empty()) SetSize(0, 0);
   if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
   return *canvas_;
 }
@@ -275,86 +254,60 @@ void TBitmap::SetTransparentColor(TColor color) {
 }
 
 uint8_t* TBitmap::Data() noexcept {
-  return surface_->Surface ? cairo_image_surface_get_data(surface_->Surface.get()) : nullptr;
+  return pixels_.empty() ? nullptr : reinterpret_cast<uint8_t*>(pixels_.data());
 }
 
 const uint8_t* TBitmap::Data() const noexcept {
-  return surface_->Surface ? cairo_image_surface_get_data(surface_->Surface.get()) : nullptr;
+  return pixels_.empty() ? nullptr : reinterpret_cast<const uint8_t*>(pixels_.data());
 }
 
-int TBitmap::Stride() const noexcept {
-  return surface_->Surface ? cairo_image_surface_get_stride(surface_->Surface.get()) : 0;
-}
+int TBitmap::Stride() const noexcept { return pixels_.empty() ? 0 : bufferWidth_ * 4; }
 
-void* TBitmap::Surface() const noexcept { return surface_->Surface.get(); }
+TPixelBuffer TBitmap::Buffer() noexcept {
+  int rows = pixels_.empty() ? 0 : static_cast<int>(pixels_.size() / static_cast<size_t>(bufferWidth_));
+  return TPixelBuffer{Data(), pixels_.empty() ? 0 : bufferWidth_, rows, Stride()};
+}
 
 TColor TBitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return clBlack;
-  cairo_surface_flush(surface_->Surface.get());
-  uint32_t pixel;
-  std::memcpy(&pixel, Data() + static_cast<size_t>(y) * static_cast<size_t>(Stride()) + static_cast<size_t>(x) * 4, 4);
-  return FromPixel(pixel);
+  return FromPixel(pixels_[static_cast<size_t>(y) * static_cast<size_t>(bufferWidth_) + static_cast<size_t>(x)]);
 }
 
 void TBitmap::SetPixel(int x, int y, TColor color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  cairo_surface_flush(surface_->Surface.get());
-  uint32_t pixel = ToPixel(color);
-  std::memcpy(Data() + static_cast<size_t>(y) * static_cast<size_t>(Stride()) + static_cast<size_t>(x) * 4, &pixel, 4);
-  cairo_surface_mark_dirty(surface_->Surface.get());
+  pixels_[static_cast<size_t>(y) * static_cast<size_t>(bufferWidth_) + static_cast<size_t>(x)] = ToPixel(color);
 }
 
 void TBitmap::SaveToPngFile(const std::string& fileName) const {
   if (Empty()) throw EInOutError(0, fmt::format("Cannot write \"{}\": the picture is empty", fileName));
-  // The surface may be wider than the picture when it was made empty first.
-  TSurfacePtr exact(cairo_surface_create_for_rectangle(surface_->Surface.get(), 0, 0, width_, height_));
-  cairo_status_t status = cairo_surface_write_to_png(exact.get(), fileName.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw EInOutError(EIO, fmt::format("Cannot write \"{}\": {}", fileName, cairo_status_to_string(status)));
-  }
+  TPixelBuffer picture{const_cast<uint8_t*>(Data()), width_, height_, Stride()};
+  std::string error = DrawingBackend().SavePng(picture, fileName);
+  if (!error.empty()) throw EInOutError(EIO, fmt::format("Cannot write \"{}\": {}", fileName, error));
 }
 
 void TBitmap::LoadFromPngFile(const std::string& fileName) {
-  TSurfacePtr loaded(cairo_image_surface_create_from_png(fileName.c_str()));
-  cairo_status_t status = cairo_surface_status(loaded.get());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw EInOutError(ENOENT, fmt::format("Cannot read \"{}\": {}", fileName, cairo_status_to_string(status)));
-  }
-  SetSize(cairo_image_surface_get_width(loaded.get()), cairo_image_surface_get_height(loaded.get()));
-  TCairoPtr cr(cairo_create(surface_->Surface.get()));
-  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr.get(), loaded.get(), 0, 0);
-  cairo_paint(cr.get());
+  TPngPicture loaded = DrawingBackend().LoadPng(fileName);
+  if (!loaded.Error.empty()) throw EInOutError(ENOENT, fmt::format("Cannot read \"{}\": {}", fileName, loaded.Error));
+  SetSize(loaded.Width, loaded.Height);
+  if (!Empty()) pixels_ = std::move(loaded.Pixels);
   Changed();
 }
 
 // ---- canvas ----
 
-struct TCanvas::TImpl {
-  TCairoPtr Context;
-  void* Target = nullptr;  // the surface the context was made for
-};
-
-TCanvas::TCanvas(TBitmap& bitmap) : impl_(std::make_unique<TImpl>()), bitmap_(bitmap) {
+TCanvas::TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {
   brush_.SetColor(clWhite);
   ResetClipRect();
 }
 
 TCanvas::~TCanvas() = default;
 
-// The context follows the bitmap: a new size means a new surface.
-void TCanvas::ApplyClip() {
-  if (impl_->Target != bitmap_.Surface() || !impl_->Context) {
-    impl_->Context.reset(cairo_create(static_cast<cairo_surface_t*>(bitmap_.Surface())));
-    impl_->Target = bitmap_.Surface();
-  }
-  cairo_t* cr = impl_->Context.get();
-  cairo_reset_clip(cr);
-  cairo_identity_matrix(cr);
-  cairo_translate(cr, origin_.X, origin_.Y);
-  cairo_rectangle(cr, clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
-  cairo_clip(cr);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+// The device follows the bitmap: a new size means a new buffer.
+TCanvasDevice& TCanvas::Device() {
+  TPixelBuffer buffer = bitmap_.Buffer();
+  if (!device_ || !device_->DrawsOn(buffer)) device_ = DrawingBackend().NewDevice(buffer);
+  device_->SetClip(clip_, origin_);
+  return *device_;
 }
 
 void TCanvas::SetClipRect(const TRect& rect) { clip_ = rect; }
@@ -372,23 +325,18 @@ void TCanvas::SetOrigin(int x, int y) {
 void TCanvas::FillRect(const TRect& rect) {
   if (brush_.Style() == TBrushStyle::bsClear || IsNoColor(brush_.Color())) return;
   if (bitmap_.Empty()) return;
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  SetSourceColor(cr, brush_.Color());
-  cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
-  cairo_fill(cr);
+  Device().FillRects(&rect, 1, ColorToRGB(brush_.Color()));
 }
 
 void TCanvas::FrameRect(const TRect& rect) {
   if (rect.Width() <= 0 || rect.Height() <= 0 || bitmap_.Empty()) return;
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  SetSourceColor(cr, brush_.Color());
-  cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), 1);
-  cairo_rectangle(cr, rect.Left, rect.Bottom - 1, rect.Width(), 1);
-  cairo_rectangle(cr, rect.Left, rect.Top, 1, rect.Height());
-  cairo_rectangle(cr, rect.Right - 1, rect.Top, 1, rect.Height());
-  cairo_fill(cr);
+  const TRect sides[] = {
+      Rect(rect.Left, rect.Top, rect.Right, rect.Top + 1),
+      Rect(rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom),
+      Rect(rect.Left, rect.Top, rect.Left + 1, rect.Bottom),
+      Rect(rect.Right - 1, rect.Top, rect.Right, rect.Bottom),
+  };
+  Device().FillRects(sides, 4, ColorToRGB(brush_.Color()));
 }
 
 void TCanvas::Rectangle(const TRect& rect) {
@@ -407,21 +355,9 @@ void TCanvas::Rectangle(const TRect& rect) {
 
 void TCanvas::Ellipse(const TRect& rect) {
   if (rect.Width() <= 0 || rect.Height() <= 0 || bitmap_.Empty()) return;
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  cairo_save(cr);
-  cairo_translate(cr, rect.Left + rect.Width() / 2.0, rect.Top + rect.Height() / 2.0);
-  cairo_scale(cr, (rect.Width() - 1) / 2.0, (rect.Height() - 1) / 2.0);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
-  if (brush_.Style() != TBrushStyle::bsClear) {
-    SetSourceColor(cr, brush_.Color());
-    cairo_fill_preserve(cr);
-  }
-  SetSourceColor(cr, pen_.Color());
-  cairo_set_line_width(cr, pen_.Width());
-  cairo_stroke(cr);
+  TColor fill = ColorToRGB(brush_.Color());
+  bool filled = brush_.Style() != TBrushStyle::bsClear;
+  Device().Ellipse(rect, filled ? &fill : nullptr, ColorToRGB(pen_.Color()), pen_.Width());
 }
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint{x, y}; }
@@ -430,26 +366,20 @@ void TCanvas::LineTo(int x, int y) {
   TPoint from = penPos_;
   penPos_ = TPoint{x, y};
   if (pen_.Style() == TPenStyle::psClear || bitmap_.Empty()) return;
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  SetSourceColor(cr, pen_.Color());
+  TColor color = ColorToRGB(pen_.Color());
   int w = pen_.Width();
   if (from.Y == y) {  // the end pixel is not drawn, as the platform draws lines
     int left = x > from.X ? from.X : x + 1;
     int right = x > from.X ? x : from.X + 1;
-    cairo_rectangle(cr, left, from.Y - (w - 1) / 2, right - left, w);
-    cairo_fill(cr);
+    TRect line = Bounds(left, from.Y - (w - 1) / 2, right - left, w);
+    Device().FillRects(&line, 1, color);
   } else if (from.X == x) {
     int top = y > from.Y ? from.Y : y + 1;
     int bottom = y > from.Y ? y : from.Y + 1;
-    cairo_rectangle(cr, from.X - (w - 1) / 2, top, w, bottom - top);
-    cairo_fill(cr);
+    TRect line = Bounds(from.X - (w - 1) / 2, top, w, bottom - top);
+    Device().FillRects(&line, 1, color);
   } else {
-    cairo_set_line_width(cr, w);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_move_to(cr, from.X + 0.5, from.Y + 0.5);
-    cairo_line_to(cr, x + 0.5, y + 0.5);
-    cairo_stroke(cr);
+    Device().Line(from, TPoint{x, y}, color, w);
   }
 }
 
@@ -461,88 +391,29 @@ void TCanvas::Polyline(const TPoint* points, int count) {
 
 void TCanvas::Polygon(const TPoint* points, int count) {
   if (count < 3 || bitmap_.Empty()) return;
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  cairo_move_to(cr, points[0].X + 0.5, points[0].Y + 0.5);
-  for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].X + 0.5, points[i].Y + 0.5);
-  cairo_close_path(cr);
-  if (brush_.Style() != TBrushStyle::bsClear) {
-    SetSourceColor(cr, brush_.Color());
-    cairo_fill_preserve(cr);
-  }
-  SetSourceColor(cr, pen_.Color());
-  cairo_set_line_width(cr, pen_.Width());
-  cairo_stroke(cr);
+  TColor fill = ColorToRGB(brush_.Color());
+  bool filled = brush_.Style() != TBrushStyle::bsClear;
+  Device().Polygon(points, count, filled ? &fill : nullptr, ColorToRGB(pen_.Color()), pen_.Width());
 }
-
-namespace {
-
-struct TLayout {
-  std::unique_ptr<PangoContext, TGObjectDeleter> Context;
-  std::unique_ptr<PangoLayout, TGObjectDeleter> Layout;
-};
-
-// A layout of the text in the canvas font; texts are decoded with the font's code page.
-TLayout MakeLayout(cairo_t* cr, const TFont& font, std::string_view text) {
-  TLayout layout;
-  layout.Context.reset(NewPangoContext(cr));
-  layout.Layout.reset(pango_layout_new(layout.Context.get()));
-  auto desc = DescriptionOf(font);
-  pango_layout_set_font_description(layout.Layout.get(), desc.get());
-  std::string utf8 = ConvertCodePage(text, CharsetCodePage(font.Charset()), 65001);
-  pango_layout_set_text(layout.Layout.get(), utf8.data(), static_cast<int>(utf8.size()));
-  pango_layout_set_single_paragraph_mode(layout.Layout.get(), TRUE);
-  if (font.Style() & (fsUnderline | fsStrikeOut)) {
-    PangoAttrList* attrs = pango_attr_list_new();
-    if (font.Style() & fsUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.Style() & fsStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(layout.Layout.get(), attrs);
-    pango_attr_list_unref(attrs);
-  }
-  return layout;
-}
-
-// A cairo context for measuring only.
-cairo_t* MeasuringContext() {
-  static TSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
-  static TCairoPtr cr(cairo_create(surface.get()));
-  return cr.get();
-}
-
-}  // namespace
 
 TSize MeasureText(const TFont& font, std::string_view text) {
-  TLayout layout = MakeLayout(MeasuringContext(), font, text);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout.Layout.get(), nullptr, &logical);
-  return TSize{logical.width, logical.height};
+  return DrawingBackend().MeasureText(SpecOf(font), TextUtf8(font, text));
 }
 
-TSize TCanvas::TextExtent(std::string_view text) {
-  TLayout layout = MakeLayout(MeasuringContext(), font_, text);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout.Layout.get(), nullptr, &logical);
-  return TSize{logical.width, logical.height};
-}
+TSize TCanvas::TextExtent(std::string_view text) { return MeasureText(font_, text); }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
   if (bitmap_.Empty()) return;
   TSize size = TextExtent(text);
   FillRect(Bounds(x, y, size.cx, size.cy));
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  TLayout layout = MakeLayout(cr, font_, text);
-  SetSourceColor(cr, font_.Color());
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout.Layout.get());
+  Device().DrawText(TPoint{x, y}, SpecOf(font_), TextUtf8(font_, text), ColorToRGB(font_.Color()));
   penPos_ = TPoint{x + size.cx, y};
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text) {
   TRect saved = clip_;
   FillRect(rect);
-  clip_ = Rect(std::max(saved.Left, rect.Left), std::max(saved.Top, rect.Top), std::min(saved.Right, rect.Right),
-               std::min(saved.Bottom, rect.Bottom));
+  clip_ = Intersection(saved, rect);
   TBrushStyle style = brush_.Style();
   brush_.SetStyle(TBrushStyle::bsClear);
   TextOut(x, y, text);
@@ -550,35 +421,13 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text) {
   clip_ = saved;
 }
 
-// Wrapped or shortened text: the layout gets the rectangle's width to fit into.
+// Wrapped or shortened text: the back-end fits it to the rectangle's width.
 void TCanvas::TextRectFitted(const TRect& rect, std::string_view text, uint32_t flags) {
   if (bitmap_.Empty() || rect.Width() <= 0) return;
   TRect saved = clip_;
-  clip_ = Rect(std::max(saved.Left, rect.Left), std::max(saved.Top, rect.Top), std::min(saved.Right, rect.Right),
-               std::min(saved.Bottom, rect.Bottom));
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  TLayout layout = MakeLayout(cr, font_, text);
-  PangoLayout* pango = layout.Layout.get();
-  pango_layout_set_width(pango, rect.Width() * PANGO_SCALE);
-  if (flags & tfWordBreak) {
-    pango_layout_set_single_paragraph_mode(pango, FALSE);
-    pango_layout_set_wrap(pango, PANGO_WRAP_WORD_CHAR);
-  }
-  if (flags & tfEndEllipsis) pango_layout_set_ellipsize(pango, PANGO_ELLIPSIZE_END);
-  pango_layout_set_alignment(pango, (flags & tfCenter) ? PANGO_ALIGN_CENTER
-                                    : (flags & tfRight) ? PANGO_ALIGN_RIGHT
-                                                        : PANGO_ALIGN_LEFT);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(pango, nullptr, &logical);
-  int y = rect.Top;
-  if (flags & tfVerticalCenter) y = rect.Top + (rect.Height() - logical.height) / 2;
-  if (flags & tfBottom) y = rect.Bottom - logical.height;
-  SetSourceColor(cr, font_.Color());
-  cairo_move_to(cr, rect.Left, y);
-  pango_cairo_show_layout(cr, pango);
+  clip_ = Intersection(saved, rect);
+  Device().DrawTextFitted(rect, SpecOf(font_), TextUtf8(font_, text), flags, ColorToRGB(font_.Color()));
   clip_ = saved;
-  ApplyClip();
 }
 
 namespace {
@@ -624,8 +473,7 @@ void TCanvas::TextRectAligned(const TRect& rect, std::string_view text, uint32_t
   }
   if (!(flags & tfSingleLine) && text.find_first_of("\r\n") != std::string_view::npos) {
     TRect saved = clip_;
-    clip_ = Rect(std::max(saved.Left, rect.Left), std::max(saved.Top, rect.Top), std::min(saved.Right, rect.Right),
-                 std::min(saved.Bottom, rect.Bottom));
+    clip_ = Intersection(saved, rect);
     TextRectLines(rect, SplitLines(text), flags);
     clip_ = saved;
     return;
@@ -640,8 +488,7 @@ void TCanvas::TextRectAligned(const TRect& rect, std::string_view text, uint32_t
   TBrushStyle style = brush_.Style();
   brush_.SetStyle(TBrushStyle::bsClear);
   TRect saved = clip_;
-  clip_ = Rect(std::max(saved.Left, rect.Left), std::max(saved.Top, rect.Top), std::min(saved.Right, rect.Right),
-               std::min(saved.Bottom, rect.Bottom));
+  clip_ = Intersection(saved, rect);
   TextOut(x, y, text);
   clip_ = saved;
   brush_.SetStyle(style);
@@ -649,15 +496,7 @@ void TCanvas::TextRectAligned(const TRect& rect, std::string_view text, uint32_t
 
 void TCanvas::InvertRect(const TRect& rect) {
   if (bitmap_.Empty() || rect.Width() <= 0 || rect.Height() <= 0) return;
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  cairo_save(cr);
-  // |white - colour| on every channel is the inverse.
-  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
-  cairo_fill(cr);
-  cairo_restore(cr);
+  Device().InvertRect(rect);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -666,37 +505,26 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
   if (bitmap.Empty() || bitmap_.Empty() || rect.Width() <= 0 || rect.Height() <= 0) return;
+  // A copy, whose pixels of the transparent colour become fully transparent.
   TBitmap source;
   source.Assign(bitmap);
   if (bitmap.Transparent()) {
     uint32_t key = ToPixel(bitmap.TransparentColor());
-    cairo_surface_flush(static_cast<cairo_surface_t*>(source.Surface()));
     for (int row = 0; row < source.Height(); ++row) {
-      auto* line = reinterpret_cast<uint32_t*>(source.Data() + static_cast<size_t>(row) * source.Stride());
+      auto* line = reinterpret_cast<uint32_t*>(source.Data() + static_cast<size_t>(row) * static_cast<size_t>(source.Stride()));
       for (int col = 0; col < source.Width(); ++col) {
         if (line[col] == key) line[col] = 0;
       }
     }
-    cairo_surface_mark_dirty(static_cast<cairo_surface_t*>(source.Surface()));
   }
-  ApplyClip();
-  cairo_t* cr = impl_->Context.get();
-  cairo_save(cr);
-  cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
-  cairo_clip(cr);
-  cairo_translate(cr, rect.Left, rect.Top);
-  cairo_scale(cr, static_cast<double>(rect.Width()) / bitmap.Width(), static_cast<double>(rect.Height()) / bitmap.Height());
-  cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(source.Surface()), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  Device().StretchDraw(rect, source.Buffer());
 }
 
 TColor TCanvas::Pixel(int x, int y) const { return bitmap_.Pixel(x + origin_.X, y + origin_.Y); }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   if (x < clip_.Left || x >= clip_.Right || y < clip_.Top || y >= clip_.Bottom) return;
-  impl_->Context.reset();  // pixel writes bypass the context; start it anew
+  device_.reset();  // pixel writes bypass the device; start it anew
   bitmap_.SetPixel(x + origin_.X, y + origin_.Y, color);
 }
 

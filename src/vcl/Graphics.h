@@ -2,8 +2,9 @@
 //
 // Texts handed to a canvas are 8-bit bytes in the code page of the font's character
 // set (GB2312_CHARSET 134: 936, CHINESEBIG5_CHARSET 136: 950, others: the system code
-// page), as the platform's text drawing takes them. Drawing goes through Cairo and
-// Pango; requested faces resolve through the layer's own font configuration, so that
+// page), as the platform's text drawing takes them. Pixels are the layer's own; drawing
+// and text metrics go through the drawing back-end (DrawingBackend.h), loaded when
+// first needed. Requested faces resolve through the back-end's own font set-up, so that
 // text metrics are the same on every machine (see FontConfig.h).
 #pragma once
 
@@ -198,8 +199,11 @@ class TPen : public TGraphicsObject {
 };
 
 class TBitmap;
+class TCanvasDevice;
+struct TPixelBuffer;
 
 // The size a text takes in the font, without a canvas (labels size themselves by it).
+// Loads the drawing back-end.
 TSize MeasureText(const TFont& font, std::string_view text);
 
 // Text drawing flags of TextRect's extended form.
@@ -263,11 +267,11 @@ class TCanvas : public TPersistent {
   TPoint Origin() const noexcept { return origin_; }
 
  private:
-  struct TImpl;
-  void ApplyClip();
+  // The back-end's device for the bitmap, clipped to the clip rectangle at the origin.
+  TCanvasDevice& Device();
   void TextRectFitted(const TRect& rect, std::string_view text, uint32_t flags);
   void TextRectLines(const TRect& rect, const std::vector<std::string_view>& lines, uint32_t flags);
-  std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<TCanvasDevice> device_;
   TBitmap& bitmap_;
   TFont font_;
   TBrush brush_;
@@ -307,15 +311,18 @@ class TBitmap : public TGraphicsObject {
   void SaveToPngFile(const std::string& fileName) const;
   void LoadFromPngFile(const std::string& fileName);
 
-  // The pixel rows, 0xAARRGGBB each, Stride() bytes apart (for the drawing code).
+  // The pixel rows, 0xAARRGGBB each, Stride() bytes apart (for the drawing code); null
+  // before the first SetSize.
   uint8_t* Data() noexcept;
   const uint8_t* Data() const noexcept;
   int Stride() const noexcept;
-  void* Surface() const noexcept;  // the drawing library's surface
+  // The pixels as the drawing back-end takes them.
+  TPixelBuffer Buffer() noexcept;
 
  private:
-  struct TSurface;
-  std::unique_ptr<TSurface> surface_;
+  // max(width, 1) by max(height, 1) pixels, so that an empty picture still has a row.
+  std::vector<uint32_t> pixels_;
+  int bufferWidth_ = 0;
   std::unique_ptr<TCanvas> canvas_;
   int width_ = 0;
   int height_ = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/CodePage.h"
 #include "vcl/Gauges.h"
+#include "vcl/Snapshot.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
@@ -181,6 +182,43 @@ class TPlainPresenter : public TLinePresenter {
   bool shown_ = false;
 };
 
+// The picture when the form is hidden; not while it is destroyed, since its controls
+// are going then (a form is hidden before it is freed when a picture is wanted).
+class TSnapshotPresenter : public TFormPresenter {
+ public:
+  TSnapshotPresenter(std::unique_ptr<TFormPresenter> inner, std::string fileName, TTextSink errors)
+      : inner_(std::move(inner)), fileName_(std::move(fileName)), errors_(std::move(errors)) {}
+
+  void FormShown(TCustomForm& form) override {
+    if (inner_) inner_->FormShown(form);
+  }
+  void ControlChanged(TCustomForm& form, TControl& control) override {
+    if (inner_) inner_->ControlChanged(form, control);
+  }
+  void FormClosed(TCustomForm& form) override {
+    if (inner_) inner_->FormClosed(form);
+    if (form.Destroying()) return;
+    try {
+      SaveFormToPng(form, fileName_);
+    } catch (const std::exception& e) {
+      errors_(fmt::format("BALTROVE_PROGRESS_PNG: no picture of the window: {}\n", e.what()));
+    }
+  }
+
+ private:
+  std::unique_ptr<TFormPresenter> inner_;
+  std::string fileName_;
+  TTextSink errors_;
+};
+
+std::unique_ptr<TFormPresenter> TerminalPresenter() {
+  switch (ResolveProgressDisplay(ProgressDisplayFromEnvironment())) {
+    case TProgressDisplay::Bar: return MakeBarPresenter(StandardErrorSink(), TerminalCodePage());
+    case TProgressDisplay::Plain: return MakePlainPresenter(StandardErrorSink(), TerminalCodePage());
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 bool ParseProgressDisplay(std::string_view text, TProgressDisplay& display) {
@@ -232,12 +270,16 @@ std::unique_ptr<TFormPresenter> MakePlainPresenter(TTextSink sink, unsigned term
   return std::make_unique<TPlainPresenter>(std::move(sink), terminalCodePage);
 }
 
+std::unique_ptr<TFormPresenter> MakeSnapshotPresenter(std::unique_ptr<TFormPresenter> inner, std::string fileName,
+                                                      TTextSink errors) {
+  return std::make_unique<TSnapshotPresenter>(std::move(inner), std::move(fileName), std::move(errors));
+}
+
 std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm&) {
-  switch (ResolveProgressDisplay(ProgressDisplayFromEnvironment())) {
-    case TProgressDisplay::Bar: return MakeBarPresenter(StandardErrorSink(), TerminalCodePage());
-    case TProgressDisplay::Plain: return MakePlainPresenter(StandardErrorSink(), TerminalCodePage());
-    default: return nullptr;
-  }
+  std::unique_ptr<TFormPresenter> presenter = TerminalPresenter();
+  const char* picture = std::getenv("BALTROVE_PROGRESS_PNG");
+  if (picture == nullptr || *picture == '\0') return presenter;
+  return MakeSnapshotPresenter(std::move(presenter), picture, StandardErrorSink());
 }
 
 namespace {

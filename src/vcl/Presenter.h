@@ -8,6 +8,8 @@
 //   plain  lines "caption | label | position/max" when the form is shown, at every
 //          tenth of the gauge's range and when the form is hidden or freed;
 //   none   nothing.
+// BALTROVE_PROGRESS_PNG=FILE adds a picture: each time the form is hidden, its picture
+// is written to FILE as PNG (the only presenter that loads the drawing back-end).
 // Texts are decoded with the code page of the control's font character set (134:
 // 936, 136: 950, otherwise the system code page) and written in the terminal's. A
 // window caption is decoded with the system code page, since the platform draws title
@@ -38,6 +40,10 @@ TTextSink StandardErrorSink();
 
 std::unique_ptr<TFormPresenter> MakeBarPresenter(TTextSink sink, unsigned terminalCodePage);
 std::unique_ptr<TFormPresenter> MakePlainPresenter(TTextSink sink, unsigned terminalCodePage);
+// Writes the form's picture to the PNG file whenever the form is hidden, after the
+// inner presenter (which may be null) has finished; a failure is reported on the sink.
+std::unique_ptr<TFormPresenter> MakeSnapshotPresenter(std::unique_ptr<TFormPresenter> inner, std::string fileName,
+                                                      TTextSink errors);
 // The presenter the environment asks for, writing to standard error; null for none.
 std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm& form);
 

@@ -19,6 +19,7 @@ void TCustomLabel::SetAlignment(TAlignment value) {
 }
 
 void TCustomLabel::SetAutoSize(bool value) {
+  SettleBounds();  // a size postponed while auto-sized is still due
   if (value == autoSize_) return;
   autoSize_ = value;
   AdjustBounds();
@@ -46,9 +47,18 @@ void TCustomLabel::CMFontChanged(TMessage& message) {
   TGraphicControl::CMFontChanged(message);
 }
 
-// The caption's extent in the label's font; a right-aligned label keeps its right edge.
 void TCustomLabel::AdjustBounds() {
   if (!autoSize_ || Loading() || Destroying()) return;
+  if (Align() == TAlign::alNone) {
+    PostponeSize();
+    return;
+  }
+  ApplyPostponedSize();
+}
+
+// The caption's extent in the label's font; a right-aligned label keeps its right edge.
+void TCustomLabel::ApplyPostponedSize() {
+  if (!autoSize_ || Destroying()) return;
   TSize size = MeasureText(Font(), Caption().empty() ? std::string_view(" ") : std::string_view(Caption()));
   if (Caption().empty()) size.cx = 0;
   int left = Left();

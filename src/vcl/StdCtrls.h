@@ -35,7 +35,10 @@ class TCustomLabel : public TGraphicControl {
  protected:
   void CMTextChanged(TMessage& message) override;
   void CMFontChanged(TMessage& message) override;
+  // Sizes the label to its caption: at once when it is aligned (its siblings move with
+  // it), otherwise when its bounds are next read or it is drawn.
   void AdjustBounds();
+  void ApplyPostponedSize() override;
 
  private:
   TAlignment alignment_ = TAlignment::taLeftJustify;

@@ -55,9 +55,9 @@ TEST_F(ControllerTest, TwoRunsShareOneModuleAndResultsAreWide) {
   TDLLBTSvrCtrller controller;
   const TVariant params = RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01");
   controller.Execute(params);
-  TdmBatch* first = controller.BatchModule;
+  TdmBatch* first = controller.BatchModule.get();
   controller.Execute(params);
-  EXPECT_EQ(controller.BatchModule, first);
+  EXPECT_EQ(controller.BatchModule.get(), first);
   EXPECT_EQ(controller.GetResultCode(), L"E;-1; ");
   EXPECT_EQ(controller.GetResultMessage(), L"Commits: 0 Records, RollBacks: 0 Records; ");
   controller.ReleaseBatch();

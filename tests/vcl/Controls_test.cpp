@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,47 @@ TEST(Controls, LabelSizesItselfToItsCaption) {
   label.SetAutoSize(false);
   label.SetCaption("a");
   EXPECT_GT(label.Width(), narrow);
+}
+
+// A label measures its caption only when its size is read or drawn; what it then shows
+// is what measuring at every change would have given.
+TEST(Controls, PostponedLabelSizeIsTheSizeOfItsLastCaption) {
+  TFont font;
+  font.SetName("SimSun");
+  font.SetHeight(-13);
+  const TSize wide = MeasureText(font, "abcdef");
+  auto label = [&font]() {
+    auto made = std::make_unique<TLabel>(nullptr);
+    made->SetFont(font);
+    made->SetBounds(100, 4, 50, 20);
+    return made;
+  };
+
+  auto right = label();  // keeps its right edge through every change
+  right->SetAlignment(TAlignment::taRightJustify);
+  right->SetCaption("abc");
+  right->SetCaption("abcdef");
+  EXPECT_EQ(right->BoundsRect().Right, 150);
+  EXPECT_EQ(right->Width(), wide.cx);
+
+  auto fixed = label();  // a size due before AutoSize went off is still applied
+  fixed->SetCaption("abcdef");
+  fixed->SetAutoSize(false);
+  fixed->SetCaption("a");
+  EXPECT_EQ(fixed->Width(), wide.cx);
+  EXPECT_EQ(fixed->Height(), wide.cy);
+
+  auto placed = label();  // bounds set after the change replace its measure
+  placed->SetCaption("abcdef");
+  placed->SetBounds(1, 2, 3, 4);
+  EXPECT_EQ(placed->Width(), 3);
+  EXPECT_EQ(placed->Height(), 4);
+
+  auto widened = label();  // one side set after the change keeps the measured others
+  widened->SetCaption("abcdef");
+  widened->SetWidth(70);
+  EXPECT_EQ(widened->Width(), 70);
+  EXPECT_EQ(widened->Height(), wide.cy);
 }
 
 TEST(Controls, ComboBoxSelectionStaysWithinItsItems) {

@@ -135,6 +135,29 @@ TEST_F(Canvas, TextIsDrawnInTheFontColourWithinItsExtent) {
   EXPECT_GT(dark, 3);
 }
 
+// Bold is drawn bold, in Latin and in Chinese text: more ink than the regular face.
+TEST(BoldText, HasMoreInkThanRegular) {
+  auto ink = [](const std::string& text, TFontStyles style) {
+    TBitmap picture(60, 20);
+    TCanvas& canvas = picture.Canvas();
+    canvas.Font().SetName("SimSun");
+    canvas.Font().SetHeight(-13);
+    canvas.Font().SetColor(clBlack);
+    canvas.Font().SetStyle(style);
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.TextOut(1, 1, text);
+    int dark = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) dark += picture.Pixel(x, y) == clBlack ? 1 : 0;
+    return dark;
+  };
+  for (const std::string& text : {std::string("Hello"), GB(u8"批处理")}) {
+    const int regular = ink(text, 0);
+    EXPECT_GT(regular, 10) << text;
+    EXPECT_GT(ink(text, fsBold), regular + regular / 5) << "bold drawn regular: " << text;
+  }
+}
+
 TEST_F(Canvas, TransparentBitmapLeavesItsKeyColourUndrawn) {
   TBitmap glyph(2, 1);
   glyph.SetPixel(0, 0, clRed);
