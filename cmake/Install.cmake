@@ -27,7 +27,7 @@ endif()
 set(BALTROVE_PROGRAMS batchhost formtool baltrove-password)
 # The batch module and the plug-ins. A target defined elsewhere joins them without an edit
 # here: set_property(TARGET BaltroveCairo PROPERTY BALTROVE_PLUGIN ON)
-set(BALTROVE_PLUGINS ZENK07S Ravodurura LdResD5 SampleBackends)
+set(BALTROVE_PLUGINS ZENK07S Ravodurura LdResD5 SampleBackends BaltroveCairo)
 
 # Every target of the source tree whose BALTROVE_PLUGIN property is set.
 function(baltrove_marked_plugins out)

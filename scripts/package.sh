@@ -90,6 +90,15 @@ for program in batchhost formtool baltrove-password; do
 done
 [ -f "$usr/share/doc/baltrove/docs/CONFIGURATION.md" ] || fail "the docs are not installed"
 
+echo "== the installed formtool draws through the installed drawing plug-in"
+LD_DEBUG=libs,files LD_DEBUG_OUTPUT="$scratch/drawing" "$usr/bin/formtool" gallery "$scratch/gallery" >/dev/null ||
+  fail "the installed formtool could not draw its gallery"
+ls "$scratch"/gallery/*.png >/dev/null 2>&1 || fail "the installed formtool drew no picture"
+# The loader runs a library's initialisers once it is loaded: the plug-in that drew.
+drawing=$(cat "$scratch"/drawing.* | grep -o 'calling init: [^ ]*BaltroveCairo\.so' | sort -u)
+grep -q "^calling init: $install_root/usr/lib/baltrove/BaltroveCairo.so\$" <<<"$drawing" ||
+  fail "the drawing plug-in was not loaded from the installed lib/baltrove: $drawing"
+
 echo "== the installed batchhost runs the job on a demo company"
 # The loader reports every library it opens, so the module and the plug-ins are seen to come
 # from the installed folder and nothing from the build tree.
