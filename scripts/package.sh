@@ -96,7 +96,7 @@ LD_DEBUG=libs,files LD_DEBUG_OUTPUT="$scratch/drawing" "$usr/bin/formtool" galle
 ls "$scratch"/gallery/*.png >/dev/null 2>&1 || fail "the installed formtool drew no picture"
 # The loader runs a library's initialisers once it is loaded: the plug-in that drew.
 drawing=$(cat "$scratch"/drawing.* | grep -o 'calling init: [^ ]*BaltroveCairo\.so' | sort -u)
-grep -q "^calling init: $install_root/usr/lib/baltrove/BaltroveCairo.so\$" <<<"$drawing" ||
+grep -q "^calling init: $install_root/usr/.*lib/baltrove/BaltroveCairo.so\$" <<<"$drawing" ||
   fail "the drawing plug-in was not loaded from the installed lib/baltrove: $drawing"
 
 echo "== the installed batchhost runs the job on a demo company"

@@ -1,7 +1,6 @@
 #include "config/NewCompany.h"
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "config/BaltroveUtil.h"
 #include "config/CompanySchema.h"
 #include "db/Driver.h"
+#include "db/drivers/sqlite/SQLiteDriver.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;
@@ -190,19 +190,13 @@ std::string SchemaScriptText(const TNewCompanyOptions& options) {
                      CompanyQualifier(options), options.RunUser, options.RunUserGroup);
 }
 
-// A new, empty SQLite database file. The database layer opens only files that hold a
-// database, so that a misspelt name never leaves an empty one behind; making one is
-// the maker's own job.
+// A new, empty SQLite database file, made by the driver that will open it.
 void CreateDatabaseFile(const std::string& file) {
-  sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  // The journal mode is kept in the file, which writes its first page.
-  if (rc != SQLITE_OK ||
-      sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw ENewCompanyError("Cannot make the database file " + file + ": " +
-                           sqlite3_errmsg(db.get()));
+  try {
+    CreateSQLiteDatabase(file);
+  } catch (const EDatabaseError& e) {
+    throw ENewCompanyError(e.what());
+  }
 }
 
 // Creates <name>.db in `dataFolder` with the tables of `home`, through the driver that

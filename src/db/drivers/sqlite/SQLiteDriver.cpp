@@ -1162,3 +1162,13 @@ std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& setting
   SkipMemoryStatistics();
   return std::make_unique<TSQLiteConnection>(std::make_shared<TSQLiteShared>(settings));
 }
+
+void CreateSQLiteDatabase(const std::string& file) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  // The journal mode is kept in the file, which writes its first page.
+  if (rc != SQLITE_OK || sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw EDatabaseError("Cannot make the database file " + file + ": " +
+                         (db ? sqlite3_errmsg(db.get()) : "out of memory"));
+}

@@ -32,3 +32,8 @@ std::string TranslateForSQLite(std::string_view sql, TSqlDialect dialect,
 
 // The date-time text the driver stores and getdate() answers: "YYYY-MM-DD HH:MM:SS.ZZZ".
 std::string SQLiteDateTimeText(double dateTime);
+
+// Makes a new, empty database file (WAL journal) for a company being set up. Connecting
+// never creates one, so that a misspelt name is an error rather than an empty database;
+// this is the one way to make it. EDatabaseError naming the file when it cannot be made.
+void CreateSQLiteDatabase(const std::string& file);
