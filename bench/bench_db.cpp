@@ -4,8 +4,9 @@
 // is the job's renumbering update with its audit columns, as the layer hands it to
 // SQLite. The run ends with the ratio of the two times.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,8 +18,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "db/DBTables.h"
 #include "db/SqlText.h"
@@ -41,7 +40,8 @@ struct TFinalizer {
 };
 
 void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 std::unique_ptr<sqlite3, TCloser> OpenRaw(const std::string& file, int flags) {
@@ -60,7 +60,8 @@ class TBenchCompany {
     std::string pattern = (fs::temp_directory_path() / "baltrove-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     folder_ = pattern + "/";
-    std::ofstream(folder_ + "aliases.ini") << "[Bench]\nDRIVER=SQLITE\nDIALECT=MSSQL\nPATH=" << folder_ << "\n";
+    std::ofstream(folder_ + "aliases.ini")
+        << "[Bench]\nDRIVER=SQLITE\nDIALECT=MSSQL\nPATH=" << folder_ << "\n";
     std::ofstream(folder_ + "registry.reg") << "REGEDIT4\n";
     setenv("BALTROVE_REGISTRY", (folder_ + "registry.reg").c_str(), 1);
     MakeBase(rows);
@@ -85,28 +86,41 @@ class TBenchCompany {
   }
 
   // The parameter values of row i: TS005A, TS001, TS002, TS003, TS004, TS005B, TS007, TS008.
-  const std::vector<std::string>& Values(int row) const { return values_[static_cast<size_t>(row)]; }
+  const std::vector<std::string>& Values(int row) const {
+    return values_[static_cast<size_t>(row)];
+  }
 
  private:
   void MakeBase(int rows) {
     auto db = OpenRaw(folder_ + "BASE.db", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    Check(sqlite3_exec(db.get(),
-                       "CREATE TABLE PALTS (TS001 TEXT, TS002 TEXT, TS003 TEXT, TS004 TEXT, TS005 TEXT, TS006 TEXT,"
-                       " TS007 TEXT, TS008 TEXT, TS009 TEXT, TS026 TEXT, TS028 TEXT, COMPANY TEXT, CREATOR TEXT,"
-                       " MODIFIER TEXT, USR_GROUP TEXT, CREATE_DATE TEXT, MODI_DATE TEXT, FLAG INTEGER);"
-                       "CREATE INDEX PALTS_KEY ON PALTS (TS001, TS002, TS003, TS004);"
-                       "BEGIN",
-                       nullptr, nullptr, nullptr),
+    Check(sqlite3_exec(
+              db.get(),
+              "CREATE TABLE PALTS (TS001 TEXT, TS002 TEXT, TS003 TEXT, TS004 TEXT, TS005 TEXT, "
+              "TS006 TEXT,"
+              " TS007 TEXT, TS008 TEXT, TS009 TEXT, TS026 TEXT, TS028 TEXT, COMPANY TEXT, CREATOR "
+              "TEXT,"
+              " MODIFIER TEXT, USR_GROUP TEXT, CREATE_DATE TEXT, MODI_DATE TEXT, FLAG INTEGER);"
+              "CREATE INDEX PALTS_KEY ON PALTS (TS001, TS002, TS003, TS004);"
+              "BEGIN",
+              nullptr, nullptr, nullptr),
           db.get());
     sqlite3_stmt* raw = nullptr;
-    Check(sqlite3_prepare_v2(db.get(), "INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,FLAG)"
-                                       " VALUES ('A','B','C',?,?,'D',?,?,?)",
-                             -1, &raw, nullptr),
+    Check(sqlite3_prepare_v2(
+              db.get(),
+              "INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,FLAG)"
+              " VALUES ('A','B','C',?,?,'D',?,?,?)",
+              -1, &raw, nullptr),
           db.get());
     std::unique_ptr<sqlite3_stmt, TFinalizer> insert(raw);
     for (int i = 0; i < rows; ++i) {
-      std::vector<std::string> v{fmt::format("P{:06}", i + 1), "A", "B", "C", fmt::format("{}", i),
-                                 fmt::format("OLD{}", i), i % 2 ? "54" : "10", fmt::format("{}", i % 97)};
+      std::vector<std::string> v{fmt::format("P{:06}", i + 1),
+                                 "A",
+                                 "B",
+                                 "C",
+                                 fmt::format("{}", i),
+                                 fmt::format("OLD{}", i),
+                                 i % 2 ? "54" : "10",
+                                 fmt::format("{}", i % 97)};
       sqlite3_bind_text(insert.get(), 1, v[4].c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(insert.get(), 2, v[5].c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(insert.get(), 3, v[6].c_str(), -1, SQLITE_TRANSIENT);
@@ -171,10 +185,12 @@ void BM_UpdateRawSqlite(benchmark::State& state) {
     state.PauseTiming();
     auto db = OpenRaw(company.Copy("RAW"), SQLITE_OPEN_READWRITE);
     sqlite3_busy_timeout(db.get(), 10000);
-    Check(sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr),
+    Check(sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr,
+                       nullptr, nullptr),
           db.get());
     sqlite3_stmt* raw = nullptr;
-    Check(sqlite3_prepare_v3(db.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr), db.get());
+    Check(sqlite3_prepare_v3(db.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr),
+          db.get());
     std::unique_ptr<sqlite3_stmt, TFinalizer> update(raw);
     state.ResumeTiming();
 
@@ -184,7 +200,8 @@ void BM_UpdateRawSqlite(benchmark::State& state) {
       const std::vector<std::string>& values = company.Values(row);
       for (int i = 0; i < 8; ++i) {
         const std::string& value = values[static_cast<size_t>(i)];
-        sqlite3_bind_text(update.get(), i + 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update.get(), i + 1, value.data(), static_cast<int>(value.size()),
+                          SQLITE_STATIC);
       }
       Check(sqlite3_step(update.get()), db.get());
       changed += sqlite3_changes(db.get());

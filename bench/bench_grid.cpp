@@ -17,7 +17,8 @@ std::unique_ptr<TStringAlignGrid> AttributedGrid(int cols, int rows) {
   grid->SetColCount(cols);
   grid->SetRowCount(rows);
   for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < cols; ++col) grid->SetAlignCell(col, row, static_cast<TMyAlign>((col + row) % 3));
+    for (int col = 0; col < cols; ++col)
+      grid->SetAlignCell(col, row, static_cast<TMyAlign>((col + row) % 3));
     grid->SetCells(1, row, std::to_string((row * 7919) % rows));
   }
   return grid;
@@ -31,7 +32,12 @@ void BM_GridFillAttributes(benchmark::State& state) {
   }
   state.counters["cells"] = static_cast<double>(size) * size;
 }
-BENCHMARK(BM_GridFillAttributes)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GridFillAttributes)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // 1,000 rows inserted at the top of a grid of 1,000 rows with the given column count.
 void BM_GridInsertRowsAtTop(benchmark::State& state) {
@@ -47,7 +53,12 @@ void BM_GridInsertRowsAtTop(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_GridInsertRowsAtTop)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridInsertRowsAtTop)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // 1,000 rows sorted by column 1 with the given column count.
 void BM_GridSortRows(benchmark::State& state) {
@@ -63,7 +74,12 @@ void BM_GridSortRows(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_GridSortRows)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridSortRows)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_GridWriteStream(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
@@ -76,7 +92,12 @@ void BM_GridWriteStream(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_GridWriteStream)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridWriteStream)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_GridReadStream(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
@@ -88,7 +109,12 @@ void BM_GridReadStream(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.get());
   }
 }
-BENCHMARK(BM_GridReadStream)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridReadStream)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 // Run through bench/pg_job_bench.sh, which starts a throw-away server
 // (synchronous_commit off) and sets BALTROVE_PG_*. Arguments: [rows [rounds]]
 // (default 100000 rows, 3 rounds; the medians are compared).
+#include <fmt/format.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,12 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "PgCompany.h"
 #include "db/DBTables.h"
@@ -50,7 +49,8 @@ double CpuSeconds() {
     std::ifstream stat(entry.path() / "stat");
     std::string line;
     if (!std::getline(stat, line)) continue;
-    // pid (name) state ppid ... utime(14) stime(15) cutime(16) cstime(17); the name may hold blanks.
+    // pid (name) state ppid ... utime(14) stime(15) cutime(16) cstime(17); the name may hold
+    // blanks.
     std::istringstream fields(line.substr(line.rfind(')') + 2));
     std::string state;
     long ppid = 0, skip = 0;
@@ -86,7 +86,8 @@ class TStopwatch {
 void Load(TPgAdmin& admin, int rows) {
   admin.Exec("TRUNCATE co1.palts");
   admin.Exec(fmt::format(
-      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, TS009, TS026, TS028,"
+      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, TS009, "
+      "TS026, TS028,"
       " COMPANY, CREATOR, USR_GROUP, CREATE_DATE, FLAG) "
       "SELECT g, 'W', 'Y', '1', 'D' || lpad((g % 97)::text, 3, '0'), 'o' || g,"
       " (ARRAY['A','B','C','E','D','X'])[1 + g % 6], CASE WHEN g % 3 = 0 THEN '10' ELSE '54' END,"
@@ -106,8 +107,10 @@ constexpr const char* PassCondition = "(TS007='54' AND TS006 IN ('A','B','C','E'
 std::string SetBasedUpdate(const std::string& stamp) {
   // No WITH: psqlODBC would take a statement that starts with it for a select.
   return fmt::format(
-      "UPDATE CO1.PALTS P SET COMPANY='C1', MODIFIER='U1', MODI_DATE='{2}', FLAG=MOD(P.FLAG+1,1000),"
-      " TS005='N' || CASE WHEN numbered.n < 1000000 THEN lpad(numbered.n::text, 6, '0') ELSE numbered.n::text END "
+      "UPDATE CO1.PALTS P SET COMPANY='C1', MODIFIER='U1', MODI_DATE='{2}', "
+      "FLAG=MOD(P.FLAG+1,1000),"
+      " TS005='N' || CASE WHEN numbered.n < 1000000 THEN lpad(numbered.n::text, 6, '0') ELSE "
+      "numbered.n::text END "
       "FROM ("
       " SELECT ctid AS rid, ROW_NUMBER() OVER (ORDER BY TS004,TS009,TS026,TS008) AS n"
       "  FROM CO1.PALTS WHERE {0} AND NOT {1}"
@@ -140,10 +143,10 @@ TTimes RunSetBased(const TPgServer& server) {
 
 TTimes RunJob(int& commits, int& rollbacks) {
   TdmZenk07 job(nullptr);
-  TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1"), TVariant("N"),
-                                          TVariant("Y"), TVariant("")});
-  TVariant params = TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
-                                       TVariant("_bench")});
+  TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1"),
+                                          TVariant("N"), TVariant("Y"), TVariant("")});
+  TVariant params = TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams,
+                                       TVariant("CO1"), TVariant("_bench")});
   TStopwatch stopwatch;
   job.RunBatch(params);
   TTimes times = stopwatch.Elapsed();
@@ -192,34 +195,44 @@ int main(int argc, char** argv) {
       Load(admin, rows);
       setBased.push_back(RunSetBased(*server));
       admin.Exec("DROP TABLE IF EXISTS co1.expected");
-      admin.Exec("CREATE TABLE co1.expected AS SELECT id, TS005, FLAG, COMPANY, MODIFIER FROM co1.palts");
+      admin.Exec(
+          "CREATE TABLE co1.expected AS SELECT id, TS005, FLAG, COMPANY, MODIFIER FROM co1.palts");
 
       Load(admin, rows);
       int commits = 0, rollbacks = 0;
       job.push_back(RunJob(commits, rollbacks));
       std::string differing = admin.Scalar(
-          "SELECT count(*) FROM co1.palts P JOIN co1.expected E ON E.id = P.id WHERE (P.TS005, P.FLAG, P.COMPANY, "
+          "SELECT count(*) FROM co1.palts P JOIN co1.expected E ON E.id = P.id WHERE (P.TS005, "
+          "P.FLAG, P.COMPANY, "
           "P.MODIFIER) IS DISTINCT FROM (E.TS005, E.FLAG, E.COMPANY, E.MODIFIER)");
       same = same && differing == "0" && commits == rows && rollbacks == 0;
-      fmt::print("round {}: set-based {:.2f} s (processor {:.2f} s), job {:.2f} s (processor {:.2f} s); "
-                 "{} commits, {} rollbacks, {} rows differ\n",
-                 round, setBased.back().Wall, setBased.back().Cpu, job.back().Wall, job.back().Cpu, commits, rollbacks,
-                 differing);
+      fmt::print(
+          "round {}: set-based {:.2f} s (processor {:.2f} s), job {:.2f} s (processor {:.2f} s); "
+          "{} commits, {} rollbacks, {} rows differ\n",
+          round, setBased.back().Wall, setBased.back().Cpu, job.back().Wall, job.back().Cpu,
+          commits, rollbacks, differing);
     }
-    std::string secondPass = admin.Scalar(fmt::format("SELECT count(*) FROM co1.palts WHERE {}", PassCondition));
+    std::string secondPass =
+        admin.Scalar(fmt::format("SELECT count(*) FROM co1.palts WHERE {}", PassCondition));
     admin.Exec("DROP TABLE co1.expected");
 
-    fmt::print("\nRows: {} ({} in the second pass); PostgreSQL with synchronous_commit off; medians of {} rounds\n",
-               rows, secondPass, rounds);
+    fmt::print(
+        "\nRows: {} ({} in the second pass); PostgreSQL with synchronous_commit off; medians of {} "
+        "rounds\n",
+        rows, secondPass, rounds);
     const double wallRatio = Median(job, &TTimes::Wall) / Median(setBased, &TTimes::Wall);
     const double cpuRatio = Median(job, &TTimes::Cpu) / Median(setBased, &TTimes::Cpu);
-    fmt::print("                                                          wall   processor (bench + server)\n");
+    fmt::print(
+        "                                                          wall   processor (bench + "
+        "server)\n");
     fmt::print("Set-based UPDATE with ROW_NUMBER() OVER (ORDER BY ...): {:7.2f} s {:7.2f} s\n",
                Median(setBased, &TTimes::Wall), Median(setBased, &TTimes::Cpu));
     fmt::print("Job through ODBC (TdmZenk07, psqlODBC):                {:7.2f} s {:7.2f} s\n",
                Median(job, &TTimes::Wall), Median(job, &TTimes::Cpu));
-    fmt::print("Ratio job / set-based:                                 {:7.2f}   {:7.2f}\n", wallRatio, cpuRatio);
-    fmt::print("Same rows, same numbers:                               {:>8}\n", same ? "yes" : "NO");
+    fmt::print("Ratio job / set-based:                                 {:7.2f}   {:7.2f}\n",
+               wallRatio, cpuRatio);
+    fmt::print("Same rows, same numbers:                               {:>8}\n",
+               same ? "yes" : "NO");
     return same ? 0 : 1;
   } catch (const std::exception& e) {
     fmt::print(stderr, "bench_pg_job: {}\n", e.what());

@@ -25,12 +25,14 @@ using TContextPtr = std::unique_ptr<cairo_t, TCairoDeleter>;
 using TSurfacePtr = std::unique_ptr<cairo_surface_t, TCairoDeleter>;
 
 // Colours of the pictures, 0xRRGGBB.
-constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kGrey = 0x808080, kSilver = 0xC0C0C0, kRed = 0xD00000,
-                   kGreen = 0x008000, kBlue = 0x0000C0, kNavy = 0x000080, kYellow = 0xFFE000, kBrown = 0x804000,
-                   kOrange = 0xFF8000, kTeal = 0x008080, kPurple = 0x800080, kSky = 0x60A0FF;
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kGrey = 0x808080, kSilver = 0xC0C0C0,
+                   kRed = 0xD00000, kGreen = 0x008000, kBlue = 0x0000C0, kNavy = 0x000080,
+                   kYellow = 0xFFE000, kBrown = 0x804000, kOrange = 0xFF8000, kTeal = 0x008080,
+                   kPurple = 0x800080, kSky = 0x60A0FF;
 
 void Color(cairo_t* cr, uint32_t rgb) {
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       (rgb & 0xFF) / 255.0);
 }
 
 void Box(cairo_t* cr, double x, double y, double w, double h, uint32_t fill, uint32_t line) {
@@ -252,7 +254,8 @@ void Note(cairo_t* cr) {
 void Gear(cairo_t* cr, double cx, double cy) {
   for (int i = 0; i < 8; ++i) {
     double a = i * M_PI / 4;
-    Line(cr, cx + 2 * std::cos(a), cy + 2 * std::sin(a), cx + 5 * std::cos(a), cy + 5 * std::sin(a), kGrey, 2);
+    Line(cr, cx + 2 * std::cos(a), cy + 2 * std::sin(a), cx + 5 * std::cos(a), cy + 5 * std::sin(a),
+         kGrey, 2);
   }
   Disc(cr, cx, cy, 3, kSilver, kBlack);
 }
@@ -368,109 +371,358 @@ void Legend(cairo_t* cr) {
 // Draws glyph number id into the first kSize x kSize image.
 void DrawGlyph(cairo_t* cr, int id) {
   switch (id) {
-    case 1: Document(cr); Plus(cr, 11, 11, kGreen); break;
-    case 2: Document(cr); Magnifier(cr, 9, 9); break;
-    case 3: Document(cr, false); Pencil(cr); break;
-    case 4: Cross(cr, 3, 3, 10, kRed, 3); break;
-    case 5: Box(cr, 2, 1, 8, 14, kBrown, kBlack); Arrow(cr, 1, 0, kGreen, 2); break;
-    case 6: Check(cr, kGreen); break;
-    case 7: Disc(cr, 8, 8, 6.5, kRed, kRed); Cross(cr, 5, 5, 6, kWhite, 2); break;
-    case 8: Dots(cr); break;
-    case 9: Calendar(cr); break;
-    case 10: House(cr); break;
-    case 11: Book(cr, kTeal); break;
-    case 12: Folder(cr, true); break;
-    case 13: Document(cr); Gear(cr, 11, 11); break;
-    case 14: Disk(cr); break;
-    case 15: Disk(cr); Plus(cr, 12, 12, kGreen); break;
-    case 16: Line(cr, 1, 3, 1, 13, kBlack); Line(cr, 14, 3, 14, 13, kBlack); Arrow(cr, 1, 0, kBlue, 0); break;
-    case 17: Arrow(cr, 0, -1, kBlue, -1); break;
-    case 18: Printer(cr); Gear(cr, 12, 4); break;
-    case 19: Chart(cr); break;
-    case 20: Printer(cr); break;
-    case 21: Document(cr, false); Letter(cr, "W", kBlue); break;
-    case 22: Document(cr, false); Letter(cr, "X", kGreen); break;
-    case 23: Document(cr, false); Globe(cr); break;
-    case 24: Document(cr); break;
-    case 25: Box(cr, 3, 1, 10, 14, kWhite, kBlack); Box(cr, 5, 3, 6, 10, kSilver, kGrey); break;
-    case 26: Box(cr, 1, 2, 14, 12, kNavy, kBlack); Box(cr, 3, 4, 10, 8, kSky, kSky); break;
-    case 27: Magnifier(cr); Plus(cr, 6, 6, kBlack); break;
-    case 28: Arrow(cr, -1, 0, kNavy); break;
-    case 29: Arrow(cr, 1, 0, kNavy); break;
-    case 30: Arrow(cr, -1, 0, kNavy, 1); Line(cr, 2, 2, 2, 13, kNavy, 2); break;
-    case 31: Arrow(cr, 1, 0, kNavy, -1); Line(cr, 13, 2, 13, 13, kNavy, 2); break;
-    case 32: Document(cr); Check(cr, kGreen); break;
-    case 33: Document(cr); Cross(cr, 6, 6, 7, kRed); break;
-    case 34: Note(cr); break;
-    case 35: Cycle(cr, kBlue); break;
-    case 36: Target(cr); break;
-    case 37: Lightning(cr); break;
-    case 38: Box(cr, 1, 1, 9, 11, kWhite, kBlack); Box(cr, 6, 4, 9, 11, kWhite, kBlack); break;
-    case 39: Person(cr, kBlue); break;
-    case 44: Coin(cr); break;
-    case 45: Document(cr, false); Letter(cr, "$", kGreen); break;
-    case 46: Document(cr); Letter(cr, "$", kOrange); break;
-    case 47: Forbidden(cr); break;
-    case 48: Document(cr); Star(cr, kYellow); break;
-    case 49: Document(cr); Arrow(cr, 1, 0, kGreen, 0); break;
-    case 50: Box(cr, 1, 4, 14, 8, 0xA0E0A0, kGreen); Disc(cr, 8, 8, 2.5, kGreen, kGreen); break;
-    case 51: Document(cr); Line(cr, 3, 13, 13, 3, kRed, 2); break;
-    case 52: Scales(cr); break;
-    case 53: Book(cr, kOrange); Lightning(cr); break;
-    case 54: Envelope(cr); Arrow(cr, 1, 0, kBlue, 1); break;
-    case 55: Lock(cr, false); break;
-    case 56: Envelope(cr); Cross(cr, 9, 9, 5, kRed); break;
-    case 57: Arrow(cr, 1, 0, kTeal); Coin(cr); break;
-    case 58: Arrow(cr, -1, 0, kRed); break;
-    case 59: Legend(cr); break;
-    case 60: Person(cr, kGreen); break;
-    case 61: Factory(cr); break;
-    case 62: Scales(cr); Letter(cr, "=", kBlue); break;
-    case 63: House(cr); Box(cr, 5, 10, 6, 5, kSilver, kBlack); break;
-    case 64: Cube(cr, kOrange); break;
-    case 65: Calendar(cr); Letter(cr, "M", kBlue); break;
-    case 66: Cycle(cr, kGreen); break;
-    case 67: Cycle(cr, kOrange); Disk(cr); break;
-    case 68: Cube(cr, kBlue); break;
-    case 69: Chart(cr); Person(cr, kRed); break;
-    case 70: Envelope(cr); break;
-    case 71: Truck(cr); break;
-    case 72: Tree(cr, true); break;
-    case 73: Tree(cr, false); break;
-    case 74: Bank(cr); break;
-    case 75: Document(cr, false); Arrow(cr, -1, 0, kGreen); break;
-    case 76: Document(cr, false); Arrow(cr, 1, 0, kRed); break;
-    case 77: Book(cr, kPurple); Letter(cr, "i", kWhite); break;
-    case 78: Person(cr, kPurple); break;
-    case 79: Cycle(cr, kPurple); break;
-    case 80: Person(cr, kTeal); Magnifier(cr, 10, 10); break;
-    case 81: Gear(cr, 8, 8); Magnifier(cr, 9, 9); break;
-    case 82: Lock(cr, false); Cross(cr, 9, 9, 5, kRed); break;
-    case 83: Lock(cr, true); break;
-    case 84: Book(cr, kGreen); break;
-    case 85: Disk(cr); Check(cr, kGreen); break;
-    case 86: Grid(cr); break;
-    case 87: Cube(cr, kRed); break;
-    case 88: Box(cr, 2, 2, 12, 12, kRed, kBlack); break;
-    case 89: Letter(cr, "A", kBlack); Line(cr, 3, 14, 13, 14, kRed, 2); break;
-    case 90: Pattern(cr); break;
-    case 91: Palette(cr); break;
-    case 92: Arrow(cr, 0, -1, kGreen); Folder(cr, false); break;
-    case 93: Folder(cr, true); Plus(cr, 12, 12, kBlue); break;
-    case 94: Chart(cr); Gear(cr, 12, 4); break;
-    case 95: Legend(cr); break;
-    case 96: Ruler(cr); break;
-    case 97: Chart(cr); Document(cr); break;
-    case 98: Arrow(cr, 0, -1, kNavy); break;
-    case 99: Arrow(cr, 0, 1, kNavy); break;
-    case 100: Arrow(cr, 0, -1, kNavy, -1.5); Arrow(cr, 0, -1, kNavy, 2.5); break;
-    case 101: Arrow(cr, 0, 1, kNavy, -1.5); Arrow(cr, 0, 1, kNavy, 2.5); break;
-    default: Box(cr, 2, 2, 12, 12, kSilver, kGrey); Letter(cr, "?", kGrey); break;
+    case 1:
+      Document(cr);
+      Plus(cr, 11, 11, kGreen);
+      break;
+    case 2:
+      Document(cr);
+      Magnifier(cr, 9, 9);
+      break;
+    case 3:
+      Document(cr, false);
+      Pencil(cr);
+      break;
+    case 4:
+      Cross(cr, 3, 3, 10, kRed, 3);
+      break;
+    case 5:
+      Box(cr, 2, 1, 8, 14, kBrown, kBlack);
+      Arrow(cr, 1, 0, kGreen, 2);
+      break;
+    case 6:
+      Check(cr, kGreen);
+      break;
+    case 7:
+      Disc(cr, 8, 8, 6.5, kRed, kRed);
+      Cross(cr, 5, 5, 6, kWhite, 2);
+      break;
+    case 8:
+      Dots(cr);
+      break;
+    case 9:
+      Calendar(cr);
+      break;
+    case 10:
+      House(cr);
+      break;
+    case 11:
+      Book(cr, kTeal);
+      break;
+    case 12:
+      Folder(cr, true);
+      break;
+    case 13:
+      Document(cr);
+      Gear(cr, 11, 11);
+      break;
+    case 14:
+      Disk(cr);
+      break;
+    case 15:
+      Disk(cr);
+      Plus(cr, 12, 12, kGreen);
+      break;
+    case 16:
+      Line(cr, 1, 3, 1, 13, kBlack);
+      Line(cr, 14, 3, 14, 13, kBlack);
+      Arrow(cr, 1, 0, kBlue, 0);
+      break;
+    case 17:
+      Arrow(cr, 0, -1, kBlue, -1);
+      break;
+    case 18:
+      Printer(cr);
+      Gear(cr, 12, 4);
+      break;
+    case 19:
+      Chart(cr);
+      break;
+    case 20:
+      Printer(cr);
+      break;
+    case 21:
+      Document(cr, false);
+      Letter(cr, "W", kBlue);
+      break;
+    case 22:
+      Document(cr, false);
+      Letter(cr, "X", kGreen);
+      break;
+    case 23:
+      Document(cr, false);
+      Globe(cr);
+      break;
+    case 24:
+      Document(cr);
+      break;
+    case 25:
+      Box(cr, 3, 1, 10, 14, kWhite, kBlack);
+      Box(cr, 5, 3, 6, 10, kSilver, kGrey);
+      break;
+    case 26:
+      Box(cr, 1, 2, 14, 12, kNavy, kBlack);
+      Box(cr, 3, 4, 10, 8, kSky, kSky);
+      break;
+    case 27:
+      Magnifier(cr);
+      Plus(cr, 6, 6, kBlack);
+      break;
+    case 28:
+      Arrow(cr, -1, 0, kNavy);
+      break;
+    case 29:
+      Arrow(cr, 1, 0, kNavy);
+      break;
+    case 30:
+      Arrow(cr, -1, 0, kNavy, 1);
+      Line(cr, 2, 2, 2, 13, kNavy, 2);
+      break;
+    case 31:
+      Arrow(cr, 1, 0, kNavy, -1);
+      Line(cr, 13, 2, 13, 13, kNavy, 2);
+      break;
+    case 32:
+      Document(cr);
+      Check(cr, kGreen);
+      break;
+    case 33:
+      Document(cr);
+      Cross(cr, 6, 6, 7, kRed);
+      break;
+    case 34:
+      Note(cr);
+      break;
+    case 35:
+      Cycle(cr, kBlue);
+      break;
+    case 36:
+      Target(cr);
+      break;
+    case 37:
+      Lightning(cr);
+      break;
+    case 38:
+      Box(cr, 1, 1, 9, 11, kWhite, kBlack);
+      Box(cr, 6, 4, 9, 11, kWhite, kBlack);
+      break;
+    case 39:
+      Person(cr, kBlue);
+      break;
+    case 44:
+      Coin(cr);
+      break;
+    case 45:
+      Document(cr, false);
+      Letter(cr, "$", kGreen);
+      break;
+    case 46:
+      Document(cr);
+      Letter(cr, "$", kOrange);
+      break;
+    case 47:
+      Forbidden(cr);
+      break;
+    case 48:
+      Document(cr);
+      Star(cr, kYellow);
+      break;
+    case 49:
+      Document(cr);
+      Arrow(cr, 1, 0, kGreen, 0);
+      break;
+    case 50:
+      Box(cr, 1, 4, 14, 8, 0xA0E0A0, kGreen);
+      Disc(cr, 8, 8, 2.5, kGreen, kGreen);
+      break;
+    case 51:
+      Document(cr);
+      Line(cr, 3, 13, 13, 3, kRed, 2);
+      break;
+    case 52:
+      Scales(cr);
+      break;
+    case 53:
+      Book(cr, kOrange);
+      Lightning(cr);
+      break;
+    case 54:
+      Envelope(cr);
+      Arrow(cr, 1, 0, kBlue, 1);
+      break;
+    case 55:
+      Lock(cr, false);
+      break;
+    case 56:
+      Envelope(cr);
+      Cross(cr, 9, 9, 5, kRed);
+      break;
+    case 57:
+      Arrow(cr, 1, 0, kTeal);
+      Coin(cr);
+      break;
+    case 58:
+      Arrow(cr, -1, 0, kRed);
+      break;
+    case 59:
+      Legend(cr);
+      break;
+    case 60:
+      Person(cr, kGreen);
+      break;
+    case 61:
+      Factory(cr);
+      break;
+    case 62:
+      Scales(cr);
+      Letter(cr, "=", kBlue);
+      break;
+    case 63:
+      House(cr);
+      Box(cr, 5, 10, 6, 5, kSilver, kBlack);
+      break;
+    case 64:
+      Cube(cr, kOrange);
+      break;
+    case 65:
+      Calendar(cr);
+      Letter(cr, "M", kBlue);
+      break;
+    case 66:
+      Cycle(cr, kGreen);
+      break;
+    case 67:
+      Cycle(cr, kOrange);
+      Disk(cr);
+      break;
+    case 68:
+      Cube(cr, kBlue);
+      break;
+    case 69:
+      Chart(cr);
+      Person(cr, kRed);
+      break;
+    case 70:
+      Envelope(cr);
+      break;
+    case 71:
+      Truck(cr);
+      break;
+    case 72:
+      Tree(cr, true);
+      break;
+    case 73:
+      Tree(cr, false);
+      break;
+    case 74:
+      Bank(cr);
+      break;
+    case 75:
+      Document(cr, false);
+      Arrow(cr, -1, 0, kGreen);
+      break;
+    case 76:
+      Document(cr, false);
+      Arrow(cr, 1, 0, kRed);
+      break;
+    case 77:
+      Book(cr, kPurple);
+      Letter(cr, "i", kWhite);
+      break;
+    case 78:
+      Person(cr, kPurple);
+      break;
+    case 79:
+      Cycle(cr, kPurple);
+      break;
+    case 80:
+      Person(cr, kTeal);
+      Magnifier(cr, 10, 10);
+      break;
+    case 81:
+      Gear(cr, 8, 8);
+      Magnifier(cr, 9, 9);
+      break;
+    case 82:
+      Lock(cr, false);
+      Cross(cr, 9, 9, 5, kRed);
+      break;
+    case 83:
+      Lock(cr, true);
+      break;
+    case 84:
+      Book(cr, kGreen);
+      break;
+    case 85:
+      Disk(cr);
+      Check(cr, kGreen);
+      break;
+    case 86:
+      Grid(cr);
+      break;
+    case 87:
+      Cube(cr, kRed);
+      break;
+    case 88:
+      Box(cr, 2, 2, 12, 12, kRed, kBlack);
+      break;
+    case 89:
+      Letter(cr, "A", kBlack);
+      Line(cr, 3, 14, 13, 14, kRed, 2);
+      break;
+    case 90:
+      Pattern(cr);
+      break;
+    case 91:
+      Palette(cr);
+      break;
+    case 92:
+      Arrow(cr, 0, -1, kGreen);
+      Folder(cr, false);
+      break;
+    case 93:
+      Folder(cr, true);
+      Plus(cr, 12, 12, kBlue);
+      break;
+    case 94:
+      Chart(cr);
+      Gear(cr, 12, 4);
+      break;
+    case 95:
+      Legend(cr);
+      break;
+    case 96:
+      Ruler(cr);
+      break;
+    case 97:
+      Chart(cr);
+      Document(cr);
+      break;
+    case 98:
+      Arrow(cr, 0, -1, kNavy);
+      break;
+    case 99:
+      Arrow(cr, 0, 1, kNavy);
+      break;
+    case 100:
+      Arrow(cr, 0, -1, kNavy, -1.5);
+      Arrow(cr, 0, -1, kNavy, 2.5);
+      break;
+    case 101:
+      Arrow(cr, 0, 1, kNavy, -1.5);
+      Arrow(cr, 0, 1, kNavy, 2.5);
+      break;
+    default:
+      Box(cr, 2, 2, 12, 12, kSilver, kGrey);
+      Letter(cr, "?", kGrey);
+      break;
   }
 }
 
 // The glyphs that buttons show disabled with an image of their own.
-bool HasDisabledImage(int id) { return id == 1 || id == 2 || id == 3 || id == 4 || id == 5 || id == 6 || id == 7; }
+bool HasDisabledImage(int id) {
+  return id == 1 || id == 2 || id == 3 || id == 4 || id == 5 || id == 6 || id == 7;
+}
 
 uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -515,7 +767,9 @@ LDRES_EXPORT bool LoadBmp(TLdResBitmap* bitmap, int id) {
     auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(rows) + y * stride);
     for (int x = 0; x < kSize; ++x) {
       row[x] = (x == 0 && y == kSize - 1) ? kBackground : PixelAt(surface.get(), x, y);
-      if (images == 2) row[kSize + x] = (x == 0 && y == kSize - 1) ? kBackground : DisabledPixel(surface.get(), x, y);
+      if (images == 2)
+        row[kSize + x] =
+            (x == 0 && y == kSize - 1) ? kBackground : DisabledPixel(surface.get(), x, y);
     }
   }
   return true;

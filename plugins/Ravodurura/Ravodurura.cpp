@@ -144,10 +144,12 @@ void Convert(const char* source, char* dest, int destSize, const char* from, con
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void GBtoBIG5(const char* source, char* dest, int destSize) {
+extern "C" __attribute__((visibility("default"))) void GBtoBIG5(const char* source, char* dest,
+                                                                int destSize) {
   Convert(source, dest, destSize, kGbName, kBig5Name, ToTraditional());
 }
 
-extern "C" __attribute__((visibility("default"))) void BIG5toGB(const char* source, char* dest, int destSize) {
+extern "C" __attribute__((visibility("default"))) void BIG5toGB(const char* source, char* dest,
+                                                                int destSize) {
   Convert(source, dest, destSize, kBig5Name, kGbName, ToSimplified());
 }

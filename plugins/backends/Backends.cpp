@@ -22,7 +22,8 @@ std::string SysInfoFile() {
   TRegistry registry;
   registry.RootKey = TRootKey::HKEY_LOCAL_MACHINE;
   std::string file;
-  if (registry.OpenKeyReadOnly("Software\\ZVK\\CounterS")) file = registry.ReadString("SysInfoFile");
+  if (registry.OpenKeyReadOnly("Software\\ZVK\\CounterS"))
+    file = registry.ReadString("SysInfoFile");
   if (file.empty()) file = ExtractFilePath(RegistryFileName()) + "sysinfo.ini";
   return file;
 }
@@ -59,8 +60,8 @@ class TSampleBackend : public TAutomationObject {
 };
 
 bool Serves(const std::string& progId) {
-  for (const char* known : {"CounterS.Class1", "TransManager.TxnManager", "ValidatorS.Class1",
-                            "CompanyAuditor.Sample"})
+  for (const char* known :
+       {"CounterS.Class1", "TransManager.TxnManager", "ValidatorS.Class1", "CompanyAuditor.Sample"})
     if (SameText(progId, known)) return true;
   return false;
 }

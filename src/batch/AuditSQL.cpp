@@ -31,8 +31,8 @@ std::string TdmBatch::BuildAuditSQL(const std::string& statement) {
     std::string head;
     CutToken(rest, " SET ", head);
     const std::string table = Trim(ExtractField(head, " ", 2));
-    const std::string set = fmt::format(" SET COMPANY='{}', MODIFIER='{}', MODI_DATE='{}', ",
-                                        company, user, date);
+    const std::string set =
+        fmt::format(" SET COMPANY='{}', MODIFIER='{}', MODI_DATE='{}', ", company, user, date);
     if (DBKind == TDBKind::SqlServer)
       return head + set + " FLAG=(convert(int," + table + ".FLAG))%999+1," + rest;
     return head + set + " FLAG=MOD(" + table + ".FLAG+1,1000), " + rest;

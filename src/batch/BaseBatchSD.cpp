@@ -130,12 +130,15 @@ void TdmBatch::RequirePlainDatabaseName() {
   constexpr size_t longestName = 128;  // SQL Server's and Oracle's longest identifier
   const bool plain = DatabaseName.size() <= longestName &&
                      std::all_of(DatabaseName.begin(), DatabaseName.end(), [](char c) {
-                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              (c >= '0' && c <= '9') || c == '_';
                      });
   if (plain) return;
   const std::string message =
-      "The database name (element 4 of the parameters) must be a plain name of letters, digits and underscores, "
-      "at most " + std::to_string(longestName) + " characters; the run stops before any statement";
+      "The database name (element 4 of the parameters) must be a plain name of letters, digits and "
+      "underscores, "
+      "at most " +
+      std::to_string(longestName) + " characters; the run stops before any statement";
   AddErrorMessage(message);
   WriteLog(message);
   throw EDatabaseError(message);
@@ -143,8 +146,8 @@ void TdmBatch::RequirePlainDatabaseName() {
 
 void TdmBatch::CloseRun() {
   StatusForm.reset();
-  AddErrorMessage("Commits: " + IntToStr(CommitCount) + " Records, RollBacks: " +
-                  IntToStr(RollBackCount) + " Records");
+  AddErrorMessage("Commits: " + IntToStr(CommitCount) +
+                  " Records, RollBacks: " + IntToStr(RollBackCount) + " Records");
   WriteLog(LogRule);
   WriteLog(ResultMessage);
   if (!SaveLog()) AddErrorMessage("Write To LogFile Error!! ");

@@ -1,9 +1,8 @@
 // Connection to the company database and the SQL helpers of TdmBatch.
-#include "batch/BaseBatchSD.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "batch/BaseBatchSD.h"
 #include "batch/TextUtils.h"
 #include "config/BaltroveINI.h"
 #include "db/SqlText.h"
@@ -130,9 +129,11 @@ void TdmBatch::ResolvePrefixInQuery(TQuery& query, const std::string& prefix) {
     std::vector<bool> isData(line.size(), false);
     size_t at = 0;
     for (const TSqlToken& token : TokenizeSQL(line)) {
-      const bool data = token.Kind == TSqlTokenKind::String || token.Kind == TSqlTokenKind::QuotedText ||
+      const bool data = token.Kind == TSqlTokenKind::String ||
+                        token.Kind == TSqlTokenKind::QuotedText ||
                         token.Kind == TSqlTokenKind::Comment;
-      if (data) std::fill_n(isData.begin() + static_cast<std::ptrdiff_t>(at), token.Text.size(), true);
+      if (data)
+        std::fill_n(isData.begin() + static_cast<std::ptrdiff_t>(at), token.Text.size(), true);
       at += token.Text.size();
     }
     std::string resolved;
@@ -240,7 +241,8 @@ void RollbackQuietly(TDatabase& db) noexcept {
 
 }  // namespace
 
-TdmBatch::TTransactionOutcome TdmBatch::RunInTransaction(void (TdmBatch::*body)(), bool countCommit) {
+TdmBatch::TTransactionOutcome TdmBatch::RunInTransaction(void (TdmBatch::*body)(),
+                                                         bool countCommit) {
   dbBatch->StartTransaction();
   try {
     (this->*body)();

@@ -36,9 +36,7 @@ void TdmBatch::WriteLog(const std::string& text) {
   LogLines->Add(HtmlEscape(text));
 }
 
-std::string TdmBatch::LogFileName() const {
-  return LogFolder + QueueID + LogNameSuffix + ".htm";
-}
+std::string TdmBatch::LogFileName() const { return LogFolder + QueueID + LogNameSuffix + ".htm"; }
 
 bool TdmBatch::SaveLog() {
   if (!LogEnabled) return true;
@@ -88,7 +86,8 @@ std::string TdmBatch::GetMessageText(const std::string& type, const std::string&
   try {
     std::string result = LookupMessage(type, code);
     if (result.empty())
-      result = !fallback.empty() ? fallback : "MessageType: " + type + "\r" + "MessageCode: " + code;
+      result =
+          !fallback.empty() ? fallback : "MessageType: " + type + "\r" + "MessageCode: " + code;
     return result;
   } catch (const std::exception& e) {
     AddErrorMessage("(" + std::string(e.what()) + ")");

@@ -1,7 +1,7 @@
 // The back-end automation services and sibling batch modules of TdmBatch.
 #include "batch/BaseBatchSD.h"
-#include "batch/TextUtils.h"
 #include "batch/SvrController.h"
+#include "batch/TextUtils.h"
 #include "platform/Automation.h"
 #include "platform/CodePage.h"
 #include "platform/DynLib.h"
@@ -51,7 +51,8 @@ void TdmBatch::StartServices() {
 void TdmBatch::StartCompanyValidator() {
   if (!ValidatorKey.empty()) {
     try {
-      SetQuerySQL(*qryMain, " SELECT * FROM ZVKMC WHERE MC005='" + QuoteValue(ValidatorKey, '\'') + "'");
+      SetQuerySQL(*qryMain,
+                  " SELECT * FROM ZVKMC WHERE MC005='" + QuoteValue(ValidatorKey, '\'') + "'");
       ReplaceTablePrefix("qryMain");
       qryMain->Open();
       qryMain->First();

@@ -1,10 +1,10 @@
 #include "batch/BatchUpdater.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "batch/BaseBatchSD.h"
 #include "config/BaltroveUtil.h"
@@ -14,7 +14,8 @@ namespace {
 // What the engine said, without the statement: a batch statement is long.
 std::string Reason(const EDBEngineError& error) {
   std::string reason;
-  for (const TDBError& record : error.Errors) reason += (reason.empty() ? "" : "; ") + record.Message;
+  for (const TDBError& record : error.Errors)
+    reason += (reason.empty() ? "" : "; ") + record.Message;
   return reason;
 }
 
@@ -63,7 +64,8 @@ void TUpdateRow::Unpack(std::vector<std::string_view>& values) const {
 // ---------------------------------------------------------------------------------
 // TBatchUpdater
 
-TBatchUpdater::TBatchUpdater(TdmBatch& module, TRowWriter& writer, int rowsPerCommit, int rowsPerStatement)
+TBatchUpdater::TBatchUpdater(TdmBatch& module, TRowWriter& writer, int rowsPerCommit,
+                             int rowsPerStatement)
     : module_(module),
       writer_(writer),
       rowsPerCommit_(std::max(rowsPerCommit, 1)),
@@ -177,10 +179,11 @@ void TBatchUpdater::Apply(const TChunk& chunk) {
     Fail();
     throw;
   }
-  Refuse(chunk, chunk.size() == 1
-                    ? fmt::format("its values match {} rows", changed)
-                    : fmt::format("only {} of its {} rows still held the values they were read with", changed,
-                                  chunk.size()));
+  Refuse(chunk,
+         chunk.size() == 1
+             ? fmt::format("its values match {} rows", changed)
+             : fmt::format("only {} of its {} rows still held the values they were read with",
+                           changed, chunk.size()));
   RedoAfterLoss(chunk.front());
 }
 
@@ -190,16 +193,17 @@ void TBatchUpdater::Refuse(const TChunk& chunk, const std::string& reason) {
   if (chunk.size() > 1) {
     TEntry& first = entries_[chunk.front()];
     if (!first.Note.empty()) first.Note += '\n';
-    first.Note += fmt::format("The database refused a batch of {} rows ({}); they are updated one by one",
-                              chunk.size(), reason);
+    first.Note +=
+        fmt::format("The database refused a batch of {} rows ({}); they are updated one by one",
+                    chunk.size(), reason);
     for (size_t i : chunk) entries_[i].Alone = true;
     return;
   }
   TEntry& entry = entries_[chunk.front()];
   entry.State = TState::Refused;
   ++module_.RollBackCount;
-  WriteAlert(fmt::format("{} {}: the database refused a row, which keeps its old value: {} ({})", module_.BatchID,
-                         module_.QueueID, writer_.UpdateLine(entry.Row), reason));
+  WriteAlert(fmt::format("{} {}: the database refused a row, which keeps its old value: {} ({})",
+                         module_.BatchID, module_.QueueID, writer_.UpdateLine(entry.Row), reason));
 }
 
 // The engine threw the open transaction away, with the rows changed in it before the

@@ -94,8 +94,8 @@ class TBatchUpdater {
   struct TEntry {
     TUpdateRow Row;
     TState State = TState::Waiting;
-    bool Alone = false;      // to be sent in a statement of its own
-    std::string Note;        // a log line that goes before the row's own
+    bool Alone = false;  // to be sent in a statement of its own
+    std::string Note;    // a log line that goes before the row's own
   };
   using TChunk = std::vector<size_t>;  // indices into entries_
 

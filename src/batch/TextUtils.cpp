@@ -18,7 +18,8 @@ std::string ExtractField(std::string_view s, std::string_view separator, int n) 
   size_t start = 0;
   for (int field = 1;; ++field) {
     const size_t p = s.find(separator, start);
-    if (field == n) return std::string(s.substr(start, p == std::string_view::npos ? p : p - start));
+    if (field == n)
+      return std::string(s.substr(start, p == std::string_view::npos ? p : p - start));
     if (p == std::string_view::npos) return {};
     start = p + separator.size();
   }
@@ -67,10 +68,17 @@ std::string HtmlEscape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      default: out.push_back(c);
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;

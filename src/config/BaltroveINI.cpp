@@ -135,7 +135,8 @@ void TBaltroveProfile::ResetProfileFields() {
   IniFileName.clear();
 }
 
-bool TBaltroveProfile::LocateProfile(const char* pathValue, const char* fileName, std::string& basePath) {
+bool TBaltroveProfile::LocateProfile(const char* pathValue, const char* fileName,
+                                     std::string& basePath) {
   TRegistry registry;
   registry.RootKey = TRootKey::HKEY_LOCAL_MACHINE;
   if (!registry.OpenKeyReadOnly(BaltroveKey)) {
@@ -162,7 +163,8 @@ bool TBaltroveProfile::LocateProfile(const char* pathValue, const char* fileName
   return true;
 }
 
-void TBaltroveProfile::AdoptProfile(const TIniFile& profile, const std::string& folder, std::string& basePath) {
+void TBaltroveProfile::AdoptProfile(const TIniFile& profile, const std::string& folder,
+                                    std::string& basePath) {
   basePath = folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
   ProfilePath = basePath;
   IniFileName = profile.FileName();

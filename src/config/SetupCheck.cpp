@@ -385,7 +385,8 @@ bool TSetupCheck::CheckAlias() {
             "({}) and the driver runs it as {} SQL, so a run fails with \"no such table\" or a "
             "syntax error",
             dialect_, profile_->DBSettings.At({0, 3}).AsString(), profileDialect,
-            dbKind_ == TDBKind::Oracle ? "CO1.PALTS, NVL" : "CO1..PALTS, double-quoted texts", dialect_),
+            dbKind_ == TDBKind::Oracle ? "CO1.PALTS, NVL" : "CO1..PALTS, double-quoted texts",
+            dialect_),
         "make them the same: the dialect your database server speaks (MSSQL for SQL Server, ORACLE "
         "for "
         "Oracle and PostgreSQL)");

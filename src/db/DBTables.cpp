@@ -1,12 +1,12 @@
 #include "db/DBTables.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "db/Driver.h"
 #include "db/SqlText.h"
@@ -70,8 +70,9 @@ EDBEngineError::EDBEngineError(uint16_t code, const std::string& message)
     : EDatabaseError(message), Errors{{code, message}} {}
 
 bool EDBEngineError::ConnectionLost() const noexcept {
-  return std::any_of(Errors.begin(), Errors.end(),
-                     [](const TDBError& error) { return error.ErrorCode == DBIERR::ConnectionLost; });
+  return std::any_of(Errors.begin(), Errors.end(), [](const TDBError& error) {
+    return error.ErrorCode == DBIERR::ConnectionLost;
+  });
 }
 
 bool EDBEngineError::OutOfSpace() const noexcept {
@@ -89,7 +90,8 @@ TSession& Session() {
 
 std::string AliasFileName() {
   std::string registryFile = RegistryFileName();
-  fs::path registryFolder = registryFile.empty() ? fs::path("/etc/baltrove") : fs::path(registryFile).parent_path();
+  fs::path registryFolder =
+      registryFile.empty() ? fs::path("/etc/baltrove") : fs::path(registryFile).parent_path();
   TRegistry registry;
   registry.RootKey = TRootKey::HKEY_LOCAL_MACHINE;
   if (registry.OpenKeyReadOnly("Software\\ZVK\\DataAccess")) {
@@ -105,10 +107,11 @@ std::string AliasFileName() {
 namespace {
 
 [[noreturn]] void RaiseUnreadableAliasFile(const std::string& file, const std::string& cause) {
-  throw EDBEngineError(DBIERR::CantConnect,
-                       fmt::format("Alias file '{}' cannot be read: {}; make it a readable file, or name another in "
-                                   "AliasFile of the registry key Software\\ZVK\\DataAccess",
-                                   file, cause));
+  throw EDBEngineError(
+      DBIERR::CantConnect,
+      fmt::format("Alias file '{}' cannot be read: {}; make it a readable file, or name another in "
+                  "AliasFile of the registry key Software\\ZVK\\DataAccess",
+                  file, cause));
 }
 
 // A missing alias file reads as empty (every alias is then unknown, and the message
@@ -135,7 +138,8 @@ void TSession::GetAliasParams(const std::string& alias, TStringList& list) {
   TIniFile ini = ReadAliasFile(file);
   if (Trim(alias).empty() || !ini.SectionExists(alias)) {
     std::error_code ec;
-    std::string where = fs::exists(file, ec) ? "" : fmt::format(" (alias file '{}' not found)", file);
+    std::string where =
+        fs::exists(file, ec) ? "" : fmt::format(" (alias file '{}' not found)", file);
     throw EDBEngineError(DBIERR::UnknownAlias, fmt::format("Unknown alias: {}{}", alias, where));
   }
   list.Clear();
@@ -189,7 +193,8 @@ void TDatabase::Open() {
     for (TDBError& error : errors) error.Message = HideSecret(error.Message, settings.Password);
     throw EDBEngineError(std::move(errors), HideSecret(e.Statement, settings.Password));
   } catch (const Exception& e) {
-    if (settings.Password.empty() || e.Message().find(settings.Password) == std::string::npos) throw;
+    if (settings.Password.empty() || e.Message().find(settings.Password) == std::string::npos)
+      throw;
     throw EDatabaseError(HideSecret(e.Message(), settings.Password));
   }
   aliasParams_ = settings.AliasParams;
@@ -213,13 +218,15 @@ void TDatabase::Close() {
 }
 
 void TDatabase::Attach(TQuery* query) {
-  if (std::find(dataSets_.begin(), dataSets_.end(), query) == dataSets_.end()) dataSets_.push_back(query);
+  if (std::find(dataSets_.begin(), dataSets_.end(), query) == dataSets_.end())
+    dataSets_.push_back(query);
 }
 
 void TDatabase::Detach(TQuery* query) noexcept { std::erase(dataSets_, query); }
 
 void TDatabase::AddClient(TQuery* query) {
-  if (std::find(clients_.begin(), clients_.end(), query) == clients_.end()) clients_.push_back(query);
+  if (std::find(clients_.begin(), clients_.end(), query) == clients_.end())
+    clients_.push_back(query);
 }
 
 void TDatabase::RemoveClient(TQuery* query) noexcept { std::erase(clients_, query); }
@@ -237,7 +244,8 @@ void TDatabase::StartTransaction() {
 
 void TDatabase::Commit() {
   if (!inTransaction_ || !connection_) {
-    throw EDBEngineError(DBIERR::SqlError, fmt::format("No transaction is active on database '{}'", DatabaseName));
+    throw EDBEngineError(DBIERR::SqlError,
+                         fmt::format("No transaction is active on database '{}'", DatabaseName));
   }
   connection_->Commit();
   inTransaction_ = false;
@@ -266,19 +274,21 @@ const TStringList& TDatabase::CurrentAliasParams(TStringList& buffer) const {
 
 TRowId TDatabase::RowId() { return Connection().RowId(); }
 
-int TDatabase::PreferredRows(const char* aliasKey, int (TDriverConnection::*preference)() const) const {
+int TDatabase::PreferredRows(const char* aliasKey,
+                             int (TDriverConnection::*preference)() const) const {
   TStringList buffer;
   const std::string text = Trim(CurrentAliasParams(buffer).Values(aliasKey));
   if (!text.empty()) {
     int configured = 0;
     // A mistyped value must not quietly fall back to the default.
     if (!TryStrToInt(text, configured) || configured <= 0) {
-      throw EDatabaseError(
-          fmt::format("{} of alias '{}' must be a whole number above 0, not '{}'", aliasKey, AliasName, text));
+      throw EDatabaseError(fmt::format("{} of alias '{}' must be a whole number above 0, not '{}'",
+                                       aliasKey, AliasName, text));
     }
     return configured;
   }
-  if (!connection_) throw EDatabaseError(fmt::format("Database '{}' is not connected", DatabaseName));
+  if (!connection_)
+    throw EDatabaseError(fmt::format("Database '{}' is not connected", DatabaseName));
   return ((*connection_).*preference)();
 }
 
@@ -370,7 +380,8 @@ void TQuery::ParseParams() {
   std::vector<TParam> params;
   params.reserve(parsed.Names.size());
   for (std::string& name : parsed.Names) {
-    auto same = std::find_if(params_.begin(), params_.end(), [&](const TParam& p) { return SameText(p.Name, name); });
+    auto same = std::find_if(params_.begin(), params_.end(),
+                             [&](const TParam& p) { return SameText(p.Name, name); });
     TParam param = same != params_.end() ? *same : TParam();
     param.Name = std::move(name);
     params.push_back(std::move(param));
@@ -425,7 +436,8 @@ int TQuery::ParamCount() const { return static_cast<int>(params_.size()); }
 
 TParam& TQuery::Params(int index) {
   if (index < 0 || index >= ParamCount()) {
-    throw EDatabaseError(fmt::format("Parameter index {} out of range (the query has {})", index, ParamCount()));
+    throw EDatabaseError(
+        fmt::format("Parameter index {} out of range (the query has {})", index, ParamCount()));
   }
   return params_[static_cast<size_t>(index)];
 }
@@ -469,10 +481,12 @@ void TQuery::BindParams() {
 void TQuery::LoadFields() {
   int count = statement_->ColumnCount();
   bool same = static_cast<int>(fields_.size()) == count;
-  for (int i = 0; same && i < count; ++i) same = fields_[static_cast<size_t>(i)]->FieldName == statement_->ColumnName(i);
+  for (int i = 0; same && i < count; ++i)
+    same = fields_[static_cast<size_t>(i)]->FieldName == statement_->ColumnName(i);
   if (same) return;
   fields_.clear();
-  for (int i = 0; i < count; ++i) fields_.push_back(std::make_unique<TField>(this, i, statement_->ColumnName(i)));
+  for (int i = 0; i < count; ++i)
+    fields_.push_back(std::make_unique<TField>(this, i, statement_->ColumnName(i)));
 }
 
 void TQuery::Open() {
@@ -549,7 +563,8 @@ int TQuery::FieldCount() const { return static_cast<int>(fields_.size()); }
 
 TField& TQuery::Fields(int index) {
   if (index < 0 || index >= FieldCount()) {
-    throw EDatabaseError(fmt::format("Field index {} out of range (the query has {})", index, FieldCount()));
+    throw EDatabaseError(
+        fmt::format("Field index {} out of range (the query has {})", index, FieldCount()));
   }
   return *fields_[static_cast<size_t>(index)];
 }

@@ -60,14 +60,14 @@ class EDBEngineError : public EDatabaseError {
 // Engine error codes the layer reports (the engine's own codes are carried in the
 // messages; these group them the way callers need).
 namespace DBIERR {
-inline constexpr uint16_t CantConnect = 0x3E04;      // connection refused or file missing
-inline constexpr uint16_t InvalidParam = 0x2702;     // bad parameter value
-inline constexpr uint16_t SqlError = 0x3303;         // statement rejected by the server
+inline constexpr uint16_t CantConnect = 0x3E04;   // connection refused or file missing
+inline constexpr uint16_t InvalidParam = 0x2702;  // bad parameter value
+inline constexpr uint16_t SqlError = 0x3303;      // statement rejected by the server
 inline constexpr uint16_t UnknownAlias = 0x2B05;
 inline constexpr uint16_t UnknownDriver = 0x3E0A;
-inline constexpr uint16_t Locked = 0x2801;           // database busy or locked
+inline constexpr uint16_t Locked = 0x2801;  // database busy or locked
 inline constexpr uint16_t ConnectionLost = 0x3E05;
-inline constexpr uint16_t OutOfSpace = 0x2806;       // disk or file-size limit reached
+inline constexpr uint16_t OutOfSpace = 0x2806;  // disk or file-size limit reached
 }  // namespace DBIERR
 
 class TDatabase : public TComponent {
@@ -76,9 +76,9 @@ class TDatabase : public TComponent {
   ~TDatabase() override;
   const char* ClassName() const noexcept override { return "TDatabase"; }
 
-  std::string DatabaseName;     // the name queries refer to
-  std::string AliasName;        // a section of the alias file
-  TStringList Params;           // "USER NAME=", "PASSWORD=", "DATABASE NAME=" lines
+  std::string DatabaseName;  // the name queries refer to
+  std::string AliasName;     // a section of the alias file
+  TStringList Params;        // "USER NAME=", "PASSWORD=", "DATABASE NAME=" lines
   bool HandleShared = true;
   bool LoginPrompt = false;
   std::string SessionName = "Default";
@@ -166,8 +166,8 @@ class TField {
  public:
   TField(TQuery* query, int index, std::string name)
       : query_(query), index_(index), FieldName(std::move(name)) {}
-  std::string AsString() const;        // NULL reads as the empty text
-  TDateTime AsDateTime() const;        // 0 for NULL; EConvertError for a text that is no date
+  std::string AsString() const;  // NULL reads as the empty text
+  TDateTime AsDateTime() const;  // 0 for NULL; EConvertError for a text that is no date
   int64_t AsInteger() const;
   bool IsNull() const;
 
@@ -191,8 +191,10 @@ class TQuery : public TComponent {
   class TSQLStrings : public TStringList {
    public:
     explicit TSQLStrings(TQuery* query) : query_(query) {}
+
    protected:
     void Changed() override;
+
    private:
     TQuery* query_;
   };
@@ -210,7 +212,7 @@ class TQuery : public TComponent {
   TParam& Params(int index);
   TParam& ParamByName(const std::string& name);  // EDatabaseError when absent
 
-  void Open();   // runs the select; positioned on the first row
+  void Open();  // runs the select; positioned on the first row
   void Close() noexcept;
   bool Active() const noexcept { return active_; }
   void SetActive(bool value) { value ? Open() : Close(); }

@@ -8,9 +8,10 @@ std::unique_ptr<TDriverConnection> ConnectDriver(const TConnectSettings& setting
   std::string driver = UpperCase(Trim(settings.AliasParams.Values("DRIVER")));
   if (driver.empty() || driver == "SQLITE") return ConnectSQLite(settings);
   if (driver == "ODBC") return ConnectODBC(settings);
-  throw EDBEngineError(DBIERR::UnknownDriver,
-                       fmt::format("Unknown driver '{}' for alias '{}'",
-                                   Trim(settings.AliasParams.Values("DRIVER")), settings.AliasName));
+  throw EDBEngineError(
+      DBIERR::UnknownDriver,
+      fmt::format("Unknown driver '{}' for alias '{}'", Trim(settings.AliasParams.Values("DRIVER")),
+                  settings.AliasName));
 }
 
 TSqlDialect AliasDialect(const TStringList& aliasParams, const std::string& alias) {

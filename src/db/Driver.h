@@ -28,7 +28,7 @@ struct TConnectSettings {
   std::string AliasName;
   TStringList AliasParams;  // the alias file's section (DRIVER, DIALECT, PATH, ...)
   std::string UserName;
-  std::string Password;     // reaches the driver only; never put into a message
+  std::string Password;  // reaches the driver only; never put into a message
   std::string DatabaseName;
   TSqlDialect Dialect = TSqlDialect::MSSQL;
   std::string AliasFileName;  // relative folders of the alias are read from its folder

@@ -21,9 +21,9 @@ std::string FirstWord(std::string_view sql);
 // A lexical piece of a statement. The pieces of a text, joined, give the text back
 // byte for byte, so a driver can rewrite some pieces and leave the rest untouched.
 enum class TSqlTokenKind {
-  Space,       // blanks and line breaks
-  Comment,     // "-- ..." up to the line end, "/* ... */"
-  Word,        // keyword or name; may hold '@', '#', '$' and multi-byte characters
+  Space,    // blanks and line breaks
+  Comment,  // "-- ..." up to the line end, "/* ... */"
+  Word,     // keyword or name; may hold '@', '#', '$' and multi-byte characters
   Number,
   String,      // '...'
   QuotedText,  // "..." (a name or a text, by dialect)

@@ -1,12 +1,12 @@
 #include "job/Zenk07SD.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <span>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "batch/TextUtils.h"
 
@@ -16,7 +16,8 @@ namespace {
 constexpr size_t NewTS005 = 0;
 constexpr size_t RowIdSlot = 8;
 constexpr size_t RowValueSlots = 8;  // rowValues: the new TS005 and the seven values read
-constexpr const char* CopiedColumns[] = {"TS001", "TS002", "TS003", "TS004", "TS005", "TS007", "TS008"};
+constexpr const char* CopiedColumns[] = {"TS001", "TS002", "TS003", "TS004",
+                                         "TS005", "TS007", "TS008"};
 constexpr const char* RowIdAlias = "ZVROWID";
 // The order of each pass.
 constexpr const char* FirstPassOrder[] = {"TS004", "TS009", "TS026", "TS008"};
@@ -36,7 +37,9 @@ class TdmZenk07::TWriter : public TRowWriter {
  public:
   explicit TWriter(TdmZenk07& job) : job_(job) {}
   int64_t UpdateRow(const TUpdateRow& row) override { return job_.UpdateOneRow(row); }
-  int64_t UpdateRows(const std::vector<const TUpdateRow*>& rows) override { return job_.UpdateRows(rows); }
+  int64_t UpdateRows(const std::vector<const TUpdateRow*>& rows) override {
+    return job_.UpdateRows(rows);
+  }
   bool Batchable(const TUpdateRow& row) const override { return job_.Batchable(row); }
   std::string UpdateLine(const TUpdateRow& row) const override { return job_.LogLine(row); }
 
@@ -81,21 +84,22 @@ bool TdmZenk07::GetJobParams() {
 // A server then sends and a driver unpacks a few short texts per row instead of the
 // whole row.
 std::string TdmZenk07::SelectStatement(bool secondPass) const {
-  const std::span<const char* const> sortKeys =
-      secondPass ? std::span<const char* const>(SecondPassOrder) : std::span<const char* const>(FirstPassOrder);
+  const std::span<const char* const> sortKeys = secondPass
+                                                    ? std::span<const char* const>(SecondPassOrder)
+                                                    : std::span<const char* const>(FirstPassOrder);
   std::vector<const char*> columns(std::begin(CopiedColumns), std::end(CopiedColumns));
   for (const char* key : sortKeys) {
-    if (std::find_if(columns.begin(), columns.end(), [key](const char* c) { return std::string_view(c) == key; }) ==
-        columns.end())
+    if (std::find_if(columns.begin(), columns.end(),
+                     [key](const char* c) { return std::string_view(c) == key; }) == columns.end())
       columns.push_back(key);
   }
   std::string list;
   for (const char* column : columns) list += (list.empty() ? "" : ",") + std::string(column);
   // With a row identifier, the select also returns it, so each update can name its
   // row exactly.
-  std::string sql = rowIdColumn_.empty()
-                        ? " SELECT " + list + " FROM $$PALTS "
-                        : " SELECT " + list + ",P." + rowIdColumn_ + " AS " + RowIdAlias + " FROM $$PALTS P ";
+  std::string sql = rowIdColumn_.empty() ? " SELECT " + list + " FROM $$PALTS "
+                                         : " SELECT " + list + ",P." + rowIdColumn_ + " AS " +
+                                               RowIdAlias + " FROM $$PALTS P ";
   sql += " Where TS001=:TS001 and TS002=:TS002 and TS003=:TS003";
   if (DBKind == TDBKind::SqlServer)
     sql += secondPass ? R"( and (TS007="54" AND TS006 IN("A","B","C","E")) )"
@@ -161,9 +165,11 @@ std::string TdmZenk07::BatchUpdateStatement(int rows, int ranges) const {
   };
   std::string ids;
   for (int r = 1; r <= rows; ++r) ids += (r > 1 ? ",:R" : ":R") + std::to_string(r);
-  std::string sql = " Update $$PALTS SET TS005=" + byRow("N") + " Where " + rid + " IN (" + ids + ")";
+  std::string sql =
+      " Update $$PALTS SET TS005=" + byRow("N") + " Where " + rid + " IN (" + ids + ")";
   if (DBKind == TDBKind::SqlServer) {
-    for (const char* column : CopiedColumns) sql += " and " + std::string(column) + "=" + byRow(std::string(column) + "_");
+    for (const char* column : CopiedColumns)
+      sql += " and " + std::string(column) + "=" + byRow(std::string(column) + "_");
   } else {
     std::string key;
     for (const char* column : CopiedColumns) {
@@ -190,7 +196,8 @@ bool TdmZenk07::Batchable(const TUpdateRow& row) const {
 // last row (the statement names it twice and changes it once): as given, or sorted by
 // row identifier for the ranged statement. Empty when the order of some row identifier
 // is unknown.
-std::vector<size_t> TdmZenk07::BatchOrder(const std::vector<const TUpdateRow*>& rows, bool byRowId) const {
+std::vector<size_t> TdmZenk07::BatchOrder(const std::vector<const TUpdateRow*>& rows,
+                                          bool byRowId) const {
   std::vector<size_t> order(rows.size());
   for (size_t r = 0; r < order.size(); ++r) order[r] = r;
   if (byRowId) {
@@ -200,7 +207,8 @@ std::vector<size_t> TdmZenk07::BatchOrder(const std::vector<const TUpdateRow*>& 
       keys.push_back(rowId_.OrderKey(row->Value(RowIdSlot)));
       if (keys.back().empty()) return {};
     }
-    std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(),
+              [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
   }
   order.resize(static_cast<size_t>(batchStatementRows_), order.back());
   return order;
@@ -209,13 +217,16 @@ std::vector<size_t> TdmZenk07::BatchOrder(const std::vector<const TUpdateRow*>& 
 // The values of a batch in the order of its statement's parameters. Each row is
 // unpacked once.
 std::vector<std::string> TdmZenk07::BatchValues(const std::vector<const TUpdateRow*>& rows,
-                                                const std::vector<size_t>& order, int ranges) const {
+                                                const std::vector<size_t>& order,
+                                                int ranges) const {
   const int count = static_cast<int>(order.size());
   std::vector<std::vector<std::string_view>> unpacked(rows.size());
   for (size_t r = 0; r < rows.size(); ++r) rows[r]->Unpack(unpacked[r]);
   std::vector<std::string> values;
   values.reserve(order.size() * 17 + 16 * static_cast<size_t>(ranges));
-  auto row = [&](int r) -> const std::vector<std::string_view>& { return unpacked[order[static_cast<size_t>(r)]]; };
+  auto row = [&](int r) -> const std::vector<std::string_view>& {
+    return unpacked[order[static_cast<size_t>(r)]];
+  };
   auto byRow = [&](auto valueOf) {
     for (int range = 0; range < ranges; ++range) {
       const int next = RangeStart(range + 1, count, ranges);
@@ -229,7 +240,8 @@ std::vector<std::string> TdmZenk07::BatchValues(const std::vector<const TUpdateR
   byRow([](const std::vector<std::string_view>& v) { return std::string(v[NewTS005]); });
   for (int r = 0; r < count; ++r) values.emplace_back(row(r)[RowIdSlot]);
   if (DBKind == TDBKind::SqlServer) {
-    for (size_t c = 1; c <= 7; ++c) byRow([c](const std::vector<std::string_view>& v) { return std::string(v[c]); });
+    for (size_t c = 1; c <= 7; ++c)
+      byRow([c](const std::vector<std::string_view>& v) { return std::string(v[c]); });
   } else {
     byRow([](const std::vector<std::string_view>& v) {
       // NVL(value, CHR(3)) of each column: rows read NULL as the empty text, which
@@ -256,7 +268,8 @@ int64_t TdmZenk07::RunUpdate(TQuery& query, const TTexts& values, const char* wh
   const int count = query.ParamCount();
   if (values.size() < static_cast<size_t>(count)) throw EDatabaseError(what);
   query.Close();
-  for (int i = 0; i < count; ++i) query.Params(i).SetAsString(std::string(values[static_cast<size_t>(i)]));
+  for (int i = 0; i < count; ++i)
+    query.Params(i).SetAsString(std::string(values[static_cast<size_t>(i)]));
   query.ExecSQL();
   return query.RowsAffected();
 }
@@ -264,10 +277,12 @@ int64_t TdmZenk07::RunUpdate(TQuery& query, const TTexts& values, const char* wh
 // Sends the rows in one statement: the ranged one when the order of every row
 // identifier is known, else the plain one. The number of rows it changed.
 int64_t TdmZenk07::UpdateRows(const std::vector<const TUpdateRow*>& rows) {
-  const std::vector<size_t> sorted = batchRanges_ > 1 ? BatchOrder(rows, true) : std::vector<size_t>();
+  const std::vector<size_t> sorted =
+      batchRanges_ > 1 ? BatchOrder(rows, true) : std::vector<size_t>();
   TQuery& query = sorted.empty() ? *qryBatch_ : *qryRangedBatch_;
-  const std::vector<std::string> values = sorted.empty() ? BatchValues(rows, BatchOrder(rows, false), 1)
-                                                         : BatchValues(rows, sorted, batchRanges_);
+  const std::vector<std::string> values = sorted.empty()
+                                              ? BatchValues(rows, BatchOrder(rows, false), 1)
+                                              : BatchValues(rows, sorted, batchRanges_);
   return RunUpdate(query, values, "The batch's values were not all given");
 }
 
@@ -279,7 +294,8 @@ int64_t TdmZenk07::UpdateOneRow(const TUpdateRow& row) {
   rowTexts_.clear();
   for (const TVariant& value : rowValues) rowTexts_.push_back(value.AsString());
   // The row identifier, where the update names one, comes after the eight slots.
-  for (size_t slot = rowValues.size(); slot < unpacked_.size(); ++slot) rowTexts_.emplace_back(unpacked_[slot]);
+  for (size_t slot = rowValues.size(); slot < unpacked_.size(); ++slot)
+    rowTexts_.emplace_back(unpacked_[slot]);
   return RunUpdate(*qryTemp, rowTexts_, "The row's values were not all given");
 }
 
@@ -301,13 +317,16 @@ void TdmZenk07::PrepareBatch() {
   // process (and rows matched by their values alone) one by one.
   batchStatementRows_ = 1;
   if (!rowIdColumn_.empty()) {
-    batchStatementRows_ = std::clamp(std::min(dbBatch->PreferredBatchRows(), dbBatch->PreferredCommitRows()), 1,
-                                     MaxRowsPerStatement[static_cast<size_t>(DBKind)]);
+    batchStatementRows_ =
+        std::clamp(std::min(dbBatch->PreferredBatchRows(), dbBatch->PreferredCommitRows()), 1,
+                   MaxRowsPerStatement[static_cast<size_t>(DBKind)]);
   }
-  if (batchStatementRows_ > 1) SetQuerySQL(*qryBatch_, BatchUpdateStatement(batchStatementRows_, 1));
+  if (batchStatementRows_ > 1)
+    SetQuerySQL(*qryBatch_, BatchUpdateStatement(batchStatementRows_, 1));
   // Ranges need the server's order of row identifiers: known for the engine's own.
   batchRanges_ = rowId_.IsEngineRowId() ? batchStatementRows_ / RowsPerRange : 1;
-  if (batchRanges_ > 1) SetQuerySQL(*qryRangedBatch_, BatchUpdateStatement(batchStatementRows_, batchRanges_));
+  if (batchRanges_ > 1)
+    SetQuerySQL(*qryRangedBatch_, BatchUpdateStatement(batchStatementRows_, batchRanges_));
   statementsBuilt_ = true;
 }
 
@@ -324,7 +343,8 @@ int TdmZenk07::SecondPassStart(int firstPassCount) {
 // the same rows waits for this one instead of reading rows being renumbered. Elsewhere
 // they are opened before any transaction.
 void TdmZenk07::OpenPasses() {
-  const TVariant filters = TVariant::ArrayOf({TVariant(filterTS001), TVariant(filterTS002), TVariant(filterTS003)});
+  const TVariant filters =
+      TVariant::ArrayOf({TVariant(filterTS001), TVariant(filterTS002), TVariant(filterTS003)});
   if (dbBatch->SelectsOutliveTransactions()) dbBatch->StartTransaction();
   ExecQuery(*qryMain, filters);
   ExecQuery(*qryOther, filters);

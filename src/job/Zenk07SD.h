@@ -49,8 +49,8 @@ class TdmZenk07 : public TdmBatch {
   std::string LogLine(const TUpdateRow& row) const;
   bool Batchable(const TUpdateRow& row) const;
   std::vector<size_t> BatchOrder(const std::vector<const TUpdateRow*>& rows, bool byRowId) const;
-  std::vector<std::string> BatchValues(const std::vector<const TUpdateRow*>& rows, const std::vector<size_t>& order,
-                                       int ranges) const;
+  std::vector<std::string> BatchValues(const std::vector<const TUpdateRow*>& rows,
+                                       const std::vector<size_t>& order, int ranges) const;
   template <typename TTexts>
   static int64_t RunUpdate(TQuery& query, const TTexts& values, const char* what);
   int64_t UpdateRows(const std::vector<const TUpdateRow*>& rows);
@@ -66,10 +66,10 @@ class TdmZenk07 : public TdmBatch {
   int batchRanges_ = 1;
   TQuery* qryRangedBatch_ = nullptr;
   TBatchUpdater* updater_ = nullptr;  // while the passes run
-  TField* rowFields_[7] = {};     // TS001, TS002, TS003, TS004, TS005, TS007, TS008
+  TField* rowFields_[7] = {};         // TS001, TS002, TS003, TS004, TS005, TS007, TS008
   TField* rowIdField_ = nullptr;
   // The current row of a pass: the new TS005, the seven values read, the row identifier.
   TUpdateRow currentRow_;
   std::vector<std::string_view> unpacked_;  // the values of the row being updated
-  std::vector<std::string> rowTexts_;        // rowValues as the update binds them
+  std::vector<std::string> rowTexts_;       // rowValues as the update binds them
 };

@@ -55,7 +55,9 @@ void ConvertComboBox(TCodeConverter&, TComponent& component) {
   if (combo.ItemIndex() < 0 && combo.Items().Count() > 0) combo.SetItemIndex(0);
 }
 
-void ConvertMenu(TCodeConverter&, TComponent& component) { static_cast<TMenu&>(component).SetOwnerDraw(true); }
+void ConvertMenu(TCodeConverter&, TComponent& component) {
+  static_cast<TMenu&>(component).SetOwnerDraw(true);
+}
 
 void ConvertNavigator(TCodeConverter& converter, TComponent& component) {
   TStringList& hints = static_cast<TDBNavigator&>(component).Hints();
@@ -64,13 +66,15 @@ void ConvertNavigator(TCodeConverter& converter, TComponent& component) {
 
 void ConvertTreeView(TCodeConverter& converter, TComponent& component) {
   TTreeNodes& nodes = static_cast<TCustomTreeView&>(component).Items();
-  for (int i = 0; i < nodes.Count(); ++i) nodes[i].SetText(converter.ConvertFormText(nodes[i].Text()));
+  for (int i = 0; i < nodes.Count(); ++i)
+    nodes[i].SetText(converter.ConvertFormText(nodes[i].Text()));
 }
 
 void ConvertStringGrid(TCodeConverter& converter, TComponent& component) {
   auto& grid = static_cast<TStringGrid&>(component);
   for (int c = 0; c < grid.ColCount(); ++c) {
-    for (int r = 0; r < grid.RowCount(); ++r) grid.SetCells(c, r, converter.ConvertFormText(grid.Cells(c, r)));
+    for (int r = 0; r < grid.RowCount(); ++r)
+      grid.SetCells(c, r, converter.ConvertFormText(grid.Cells(c, r)));
   }
 }
 
@@ -81,7 +85,9 @@ std::function<bool(const TComponent&)> IsA() {
 
 std::array<TConverterClassRule, kSlotCount> BuiltInRules() {
   std::array<TConverterClassRule, kSlotCount> rules;
-  auto at = [&](TConverterRuleSlot slot) -> TConverterClassRule& { return rules[static_cast<size_t>(slot)]; };
+  auto at = [&](TConverterRuleSlot slot) -> TConverterClassRule& {
+    return rules[static_cast<size_t>(slot)];
+  };
   at(TConverterRuleSlot::ListView) = {IsA<TCustomListView>(), ConvertListView, false, false};
   at(TConverterRuleSlot::TabSet) = {IsA<TTabSet>(), ConvertTabSet, false, false};
   at(TConverterRuleSlot::ComboBox) = {IsA<TCustomComboBox>(), ConvertComboBox, false, false};
@@ -122,7 +128,9 @@ void RegisterConverterRule(TConverterRuleSlot slot, TConverterClassRule rule) {
   Rules()[static_cast<size_t>(slot)] = std::move(rule);
 }
 
-void ConvertListViewTexts(TCodeConverter& converter, TCustomListView& view) { ConvertListView(converter, view); }
+void ConvertListViewTexts(TCodeConverter& converter, TCustomListView& view) {
+  ConvertListView(converter, view);
+}
 
 // ---- TCodeConverter ----
 
@@ -220,7 +228,8 @@ void TCodeConverter::SetFontCharset(uint8_t kind, TFont& font) const {
       font.SetName("SimSun");
       font.SetCharset(CHINESEBIG5_CHARSET);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -228,24 +237,29 @@ namespace {
 
 // The property steps of the walk. Each converts one kind of property of a component in
 // the direction of a conversion kind; a component without the property is left alone.
-using TPropertyStepProc = void (*)(const TCodeConverter& converter, uint8_t kind, TComponent& component,
-                                   const char* property);
+using TPropertyStepProc = void (*)(const TCodeConverter& converter, uint8_t kind,
+                                   TComponent& component, const char* property);
 
-void ConvertFontStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+void ConvertFontStep(const TCodeConverter& converter, uint8_t kind, TComponent& component,
+                     const char* property) {
   if (const TPropInfo* prop = FindProp(component, property, "TFont")) {
-    if (auto* font = dynamic_cast<TFont*>(GetObjectProp(component, *prop))) converter.SetFontCharset(kind, *font);
+    if (auto* font = dynamic_cast<TFont*>(GetObjectProp(component, *prop)))
+      converter.SetFontCharset(kind, *font);
   }
 }
 
-void ConvertTextStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+void ConvertTextStep(const TCodeConverter& converter, uint8_t kind, TComponent& component,
+                     const char* property) {
   const TPropInfo* prop = FindStringProp(component, property);
   if (!prop) return;
   std::string text = GetStrProp(component, *prop);
-  if (!text.empty()) SetStrProp(component, *prop, converter.ConvertValue(kind, TVariant(text)).AsString());
+  if (!text.empty())
+    SetStrProp(component, *prop, converter.ConvertValue(kind, TVariant(text)).AsString());
 }
 
 // A lookup button keeps the hint of its button apart: the hint step converts both.
-void ConvertHintStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+void ConvertHintStep(const TCodeConverter& converter, uint8_t kind, TComponent& component,
+                     const char* property) {
   ConvertTextStep(converter, kind, component, property);
   ConvertTextStep(converter, kind, component, "ButtonHint");
 }
@@ -259,12 +273,14 @@ void ConvertLines(const TCodeConverter& converter, uint8_t kind, TStringList& li
   list.SetText(converter.ConvertValue(kind, TVariant(list.Text())).AsString());
 }
 
-void ConvertLinesStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+void ConvertLinesStep(const TCodeConverter& converter, uint8_t kind, TComponent& component,
+                      const char* property) {
   if (TStringList* list = StringsOf(component, property)) ConvertLines(converter, kind, *list);
 }
 
 // Setting a combo box's items drops its selection: the selected index is kept.
-void ConvertItemsStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+void ConvertItemsStep(const TCodeConverter& converter, uint8_t kind, TComponent& component,
+                      const char* property) {
   TStringList* list = StringsOf(component, property);
   if (!list) return;
   TCustomComboBox* combo = AsComboWithItems(component);
@@ -295,7 +311,8 @@ void OwnerDrawStep(const TCodeConverter&, uint8_t, TComponent& component, const 
   }
 }
 
-void ConvertPanelsStep(const TCodeConverter& converter, uint8_t kind, TComponent& component, const char* property) {
+void ConvertPanelsStep(const TCodeConverter& converter, uint8_t kind, TComponent& component,
+                       const char* property) {
   const TPropInfo* prop = FindProp(component, property, "TStatusPanels");
   if (!prop) return;
   auto* panels = dynamic_cast<TStatusPanels*>(GetObjectProp(component, *prop));
@@ -346,9 +363,11 @@ bool TCodeConverter::RunExceptionList(TComponent& component) const {
     if (const TPropInfo* prop = GetPropInfo(component, "ParentFont"); prop && prop->SetOrd) {
       SetOrdProp(component, *prop, 0);
     }
-    std::string properties = separator == std::string::npos ? std::string() : UpperCase(line.substr(separator + 1));
+    std::string properties =
+        separator == std::string::npos ? std::string() : UpperCase(line.substr(separator + 1));
     if (properties.empty()) return true;
-    for (const char* step : {"Caption", "Hint", "Font", "TitleFont", "Items", "Lines", "Style", "Panels"}) {
+    for (const char* step :
+         {"Caption", "Hint", "Font", "TitleFont", "Items", "Lines", "Style", "Panels"}) {
       // Only the property list is searched, so that a component whose own name holds a
       // property name ("HintPanel") keeps that property's conversion.
       if (properties.find(UpperCase(step)) == std::string::npos) RunPropertyStep(component, step);
@@ -369,7 +388,8 @@ void TCodeConverter::ApplyClassRule(TComponent& component, bool convertData) {
   }
 }
 
-void TCodeConverter::ConvertComponents(TComponent& root, const std::string& exceptSwitch, bool convertData) {
+void TCodeConverter::ConvertComponents(TComponent& root, const std::string& exceptSwitch,
+                                       bool convertData) {
   if (!translator_) return;
   if (auto* control = dynamic_cast<TControl*>(&root)) ConvertControlText(*control);
   RunPropertyStep(root, "Hint");
@@ -383,7 +403,8 @@ void TCodeConverter::ConvertComponents(TComponent& root, const std::string& exce
   for (int i = 0; i < root.ComponentCount(); ++i) {
     TComponent& component = *root.Components(i);
     if (!exceptSwitch.empty() && RunExceptionList(component)) continue;
-    for (const char* step : {"Font", "TitleFont", "Caption", "Hint", "Items", "Lines", "Text", "Style", "Panels"}) {
+    for (const char* step :
+         {"Font", "TitleFont", "Caption", "Hint", "Items", "Lines", "Text", "Style", "Panels"}) {
       RunPropertyStep(component, step);
     }
     ApplyClassRule(component, convertData);

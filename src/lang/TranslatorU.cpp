@@ -1,9 +1,9 @@
 #include "lang/TranslatorU.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace {
 

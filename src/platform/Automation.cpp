@@ -24,7 +24,8 @@ std::string PluginOf(const std::string& progId) {
 
 std::shared_ptr<IAutomationObject> AdoptAutomationObject(IAutomationObject* object) {
   if (!object) return nullptr;
-  return std::shared_ptr<IAutomationObject>(object, [](IAutomationObject* held) { held->Release(); });
+  return std::shared_ptr<IAutomationObject>(object,
+                                            [](IAutomationObject* held) { held->Release(); });
 }
 
 TVariant CreateOleObject(const std::string& progId) {
@@ -32,19 +33,23 @@ TVariant CreateOleObject(const std::string& progId) {
   // Searched from this module's folder too: the module that creates the object ships its plugins.
   const HMODULE module = LoadLibrary(plugin, reinterpret_cast<const void*>(&CreateOleObject));
   if (module == 0) {
-    throw EOleSysError(
-        fmt::format("Cannot load the automation server {} for {}: {}", plugin, progId, LastLibraryError()));
+    throw EOleSysError(fmt::format("Cannot load the automation server {} for {}: {}", plugin,
+                                   progId, LastLibraryError()));
   }
-  auto factory = reinterpret_cast<TCreateAutomationObject>(GetProcAddress(module, "CreateAutomationObject"));
+  auto factory =
+      reinterpret_cast<TCreateAutomationObject>(GetProcAddress(module, "CreateAutomationObject"));
   if (!factory) {
-    throw EOleSysError(fmt::format("The automation server {} for {} has no CreateAutomationObject", plugin, progId));
+    throw EOleSysError(fmt::format("The automation server {} for {} has no CreateAutomationObject",
+                                   plugin, progId));
   }
   IAutomationObject* object = nullptr;
   try {
     object = factory(progId.c_str());
   } catch (const std::exception& error) {
-    throw EOleSysError(fmt::format("The automation server {} failed to create {}: {}", plugin, progId, error.what()));
+    throw EOleSysError(fmt::format("The automation server {} failed to create {}: {}", plugin,
+                                   progId, error.what()));
   }
-  if (!object) throw EOleSysError(fmt::format("The automation server {} did not create {}", plugin, progId));
+  if (!object)
+    throw EOleSysError(fmt::format("The automation server {} did not create {}", plugin, progId));
   return TVariant(AdoptAutomationObject(object));
 }

@@ -1,11 +1,11 @@
 #include "platform/Classes.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-
-#include <fmt/format.h>
 
 #include "platform/FileContent.h"
 
@@ -123,26 +123,32 @@ int TStringList::IndexOfName(std::string_view name) const {
   return -1;
 }
 
-void TStringList::SaveToFile(const std::string& fileName) const { SaveTextToFile(fileName, {Text()}); }
+void TStringList::SaveToFile(const std::string& fileName) const {
+  SaveTextToFile(fileName, {Text()});
+}
 
 void SaveTextToFile(const std::string& fileName, const std::vector<std::string>& pieces) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) {
     int code = errno;
-    throw EInOutError(code, fmt::format("Cannot create file \"{}\". {}", fileName, std::strerror(code)));
+    throw EInOutError(code,
+                      fmt::format("Cannot create file \"{}\". {}", fileName, std::strerror(code)));
   }
-  for (const std::string& piece : pieces) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  for (const std::string& piece : pieces)
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   out.close();
   if (!out) {
     int code = errno;
-    throw EInOutError(code, fmt::format("Cannot write file \"{}\". {}", fileName, std::strerror(code)));
+    throw EInOutError(code,
+                      fmt::format("Cannot write file \"{}\". {}", fileName, std::strerror(code)));
   }
 }
 
 void TStringList::LoadFromFile(const std::string& fileName) {
   std::string text;
   if (int code = ReadFileContent(fileName, text); code != 0) {
-    throw EInOutError(code, fmt::format("Cannot open file \"{}\". {}", fileName, std::strerror(code)));
+    throw EInOutError(code,
+                      fmt::format("Cannot open file \"{}\". {}", fileName, std::strerror(code)));
   }
   SetText(text);
 }
@@ -159,8 +165,8 @@ TComponent::~TComponent() {
 
 TComponent* TComponent::Components(int index) const {
   if (index < 0 || index >= ComponentCount()) {
-    throw EListError(fmt::format("List index out of bounds ({}); the component '{}' owns {}", index, name_,
-                                 ComponentCount()));
+    throw EListError(fmt::format("List index out of bounds ({}); the component '{}' owns {}", index,
+                                 name_, ComponentCount()));
   }
   return components_[static_cast<size_t>(index)];
 }

@@ -51,10 +51,13 @@ class TStringList : public TPersistent {
   void Insert(int index, std::string line);
   void Delete(int index);
   void Clear();
-  void Assign(const TStringList& other) { *this = other; Changed(); }
+  void Assign(const TStringList& other) {
+    *this = other;
+    Changed();
+  }
   // Lines joined, each followed by the line break (CR LF, as the platform writes).
   std::string Text() const;
-  void SetText(std::string_view text);  // splits at CR LF, LF or CR
+  void SetText(std::string_view text);       // splits at CR LF, LF or CR
   int IndexOf(std::string_view line) const;  // without regard to case, -1 when absent
 
   // name=value access. Names match without regard to case; the first match wins.
@@ -108,7 +111,7 @@ class TComponent : public TPersistent {
   const std::string& Name() const noexcept { return name_; }
   virtual void SetName(const std::string& name) { name_ = name; }
   int ComponentCount() const noexcept { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const;  // EListError when out of range
+  TComponent* Components(int index) const;                 // EListError when out of range
   TComponent* FindComponent(std::string_view name) const;  // without regard to case
   TComponentState ComponentState() const noexcept { return state_; }
   bool Destroying() const noexcept { return (state_ & csDestroying) != 0; }
@@ -117,7 +120,9 @@ class TComponent : public TPersistent {
  protected:
   void SetComponentState(TComponentState state) noexcept { state_ = state; }
   void IncludeState(TComponentState flags) noexcept { state_ |= flags; }
-  void ExcludeState(TComponentState flags) noexcept { state_ &= static_cast<TComponentState>(~flags); }
+  void ExcludeState(TComponentState flags) noexcept {
+    state_ &= static_cast<TComponentState>(~flags);
+  }
   // Frees every owned component; descendants that must free their children before
   // their own members go call it first in their destructor.
   void DestroyComponents() noexcept;

@@ -19,7 +19,8 @@
 namespace {
 
 constexpr unsigned DefaultCodePage = 936;
-const char* const Utf32Native = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+const char* const Utf32Native =
+    std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
 
 struct TIconvCloser {
   void operator()(void* handle) const noexcept { iconv_close(static_cast<iconv_t>(handle)); }
@@ -36,7 +37,8 @@ iconv_t Converter(const std::string& to, const std::string& from) {
     if (handle == reinterpret_cast<iconv_t>(-1)) return handle;
     found = open.emplace(key, TIconv(handle)).first;
   }
-  iconv(static_cast<iconv_t>(found->second.get()), nullptr, nullptr, nullptr, nullptr);  // fresh shift state
+  iconv(static_cast<iconv_t>(found->second.get()), nullptr, nullptr, nullptr,
+        nullptr);  // fresh shift state
   return static_cast<iconv_t>(found->second.get());
 }
 
@@ -55,7 +57,8 @@ std::u32string Decode(std::string_view text, unsigned codePage) {
     char* out = reinterpret_cast<char*>(buffer);
     size_t outLeft = sizeof buffer;
     size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-    result.append(buffer, static_cast<size_t>(out - reinterpret_cast<char*>(buffer)) / sizeof(char32_t));
+    result.append(buffer,
+                  static_cast<size_t>(out - reinterpret_cast<char*>(buffer)) / sizeof(char32_t));
     if (rc != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) continue;
     result += U'?';  // an invalid or cut-off sequence: one byte is replaced, then go on
@@ -105,7 +108,8 @@ unsigned CodePageOfCharset(std::string charset) {
     if (c != '-' && c != '_') compact += c;
   }
   if (compact == "UTF8") return 65001;
-  if (compact == "GBK" || compact == "GB2312" || compact == "GB18030" || compact == "CP936" || compact == "EUCCN") {
+  if (compact == "GBK" || compact == "GB2312" || compact == "GB18030" || compact == "CP936" ||
+      compact == "EUCCN") {
     return 936;
   }
   if (compact.starts_with("BIG5") || compact == "CP950") return 950;
@@ -128,7 +132,8 @@ namespace {
 unsigned CodePageOfValue(const TRegistryValue& value) {
   if (value.Kind == TRegistryValue::TKind::DWord) return value.Number;
   int number = 0;
-  if (value.Kind == TRegistryValue::TKind::String && TryStrToInt(Trim(value.Text), number) && number > 0) {
+  if (value.Kind == TRegistryValue::TKind::String && TryStrToInt(Trim(value.Text), number) &&
+      number > 0) {
     return static_cast<unsigned>(number);
   }
   return 0;
@@ -140,7 +145,8 @@ unsigned GetACP() {
   try {
     auto registry = LoadRegistry();
     if (!registry) return DefaultCodePage;
-    const auto* values = registry->FindKey("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage");
+    const auto* values =
+        registry->FindKey("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage");
     if (!values) return DefaultCodePage;
     auto found = values->find("ACP");
     if (found == values->end()) return DefaultCodePage;
@@ -153,16 +159,26 @@ unsigned GetACP() {
 
 std::string CodePageName(unsigned codePage) {
   switch (codePage) {
-    case 936: return "CP936";
-    case 950: return "BIG5";
-    case 65001: return "UTF-8";
-    case 1200: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 20127: return "ASCII";
-    case 20936: return "GB2312";
-    case 54936: return "GB18030";
-    case 28591: return "ISO-8859-1";
-    default: break;
+    case 936:
+      return "CP936";
+    case 950:
+      return "BIG5";
+    case 65001:
+      return "UTF-8";
+    case 1200:
+      return "UTF-16LE";
+    case 1201:
+      return "UTF-16BE";
+    case 20127:
+      return "ASCII";
+    case 20936:
+      return "GB2312";
+    case 54936:
+      return "GB18030";
+    case 28591:
+      return "ISO-8859-1";
+    default:
+      break;
   }
   if (codePage >= 28592 && codePage <= 28605) return "ISO-8859-" + std::to_string(codePage - 28590);
   return "CP" + std::to_string(codePage);

@@ -22,4 +22,6 @@ unsigned TerminalCodePage();
 // The conversion is made once per literal and cached.
 const std::string& GB(const char* utf8);
 // The same for u8"..." literals (char8_t in C++20).
-inline const std::string& GB(const char8_t* utf8) { return GB(reinterpret_cast<const char*>(utf8)); }
+inline const std::string& GB(const char8_t* utf8) {
+  return GB(reinterpret_cast<const char*>(utf8));
+}

@@ -1,12 +1,11 @@
 #include "platform/DateUtils.h"
 
+#include <fmt/format.h>
 #include <time.h>
 
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-
-#include <fmt/format.h>
 
 const char* const ShortDateFormat = "yyyy/mm/dd";
 const char* const LongTimeFormat = "hh:nn:ss";
@@ -43,27 +42,32 @@ int DaysInMonth(int year, int month) noexcept {
   return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-bool ValidDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) noexcept {
-  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-         hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && millisecond >= 0 &&
-         millisecond < 1000;
+bool ValidDateTime(int year, int month, int day, int hour, int minute, int second,
+                   int millisecond) noexcept {
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= DaysInMonth(year, month) && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 &&
+         second >= 0 && second < 60 && millisecond >= 0 && millisecond < 1000;
 }
 
 struct TParts {
-  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0, DayOfWeek = 0;
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0,
+      DayOfWeek = 0;
 };
 
 TParts Decode(TDateTime value) {
   TParts p;
   DecodeDateTime(value, p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
-  int64_t dayNumber = DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day));
+  int64_t dayNumber =
+      DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day));
   p.DayOfWeek = static_cast<int>(((dayNumber + 3) % 7 + 7) % 7);  // 0 = Sunday
   return p;
 }
 
-const char* const MonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                  "July",    "August",   "September", "October", "November", "December"};
-const char* const DayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const MonthNames[] = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
+const char* const DayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                "Thursday", "Friday", "Saturday"};
 
 }  // namespace
 
@@ -72,25 +76,29 @@ TDateTime Now() {
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm local {};
   localtime_r(&now.tv_sec, &local);
-  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
+  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                        local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+                        static_cast<int>(now.tv_nsec / 1000000));
 }
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                         int millisecond) {
   if (!ValidDateTime(year, month, day, hour, minute, second, millisecond)) {
-    throw EConvertError(fmt::format("Invalid argument to date encode: {:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", year,
-                                    month, day, hour, minute, second, millisecond));
+    throw EConvertError(
+        fmt::format("Invalid argument to date encode: {:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}",
+                    year, month, day, hour, minute, second, millisecond));
   }
-  const double days = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                                          EpochDay);
+  const double days = static_cast<double>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - EpochDay);
   const double time =
-      static_cast<double>(((hour * 60 + minute) * 60 + second) * 1000 + millisecond) / static_cast<double>(MsPerDay);
+      static_cast<double>(((hour * 60 + minute) * 60 + second) * 1000 + millisecond) /
+      static_cast<double>(MsPerDay);
   // Before the epoch the day counts down while the time still counts up.
   return days >= 0 ? days + time : days - time;
 }
 
-void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute, int& second,
-                    int& millisecond) {
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute,
+                    int& second, int& millisecond) {
   if (!std::isfinite(value) || std::fabs(value) > 3e6) {
     throw EConvertError(fmt::format("Invalid date and time value {}", value));
   }
@@ -102,7 +110,8 @@ void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour,
     msOfDay = totalMs % MsPerDay;
   } else {
     dayNumber = static_cast<int64_t>(std::trunc(value));
-    msOfDay = std::llround(std::fabs(value - static_cast<double>(dayNumber)) * static_cast<double>(MsPerDay));
+    msOfDay = std::llround(std::fabs(value - static_cast<double>(dayNumber)) *
+                           static_cast<double>(MsPerDay));
     if (msOfDay >= MsPerDay) msOfDay = MsPerDay - 1;
   }
   CivilFromDays(dayNumber + EpochDay, year, month, day);
@@ -128,7 +137,9 @@ std::string FormatDateTime(const std::string& format, TDateTime value) {
     }
     char token = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     size_t count = 1;
-    while (i + count < format.size() && std::toupper(static_cast<unsigned char>(format[i + count])) == token) ++count;
+    while (i + count < format.size() &&
+           std::toupper(static_cast<unsigned char>(format[i + count])) == token)
+      ++count;
     if (token < 'A' || token > 'Z') {
       out += c;
       ++i;
@@ -141,17 +152,26 @@ std::string FormatDateTime(const std::string& format, TDateTime value) {
         out += count <= 2 ? fmt::format("{:02}", p.Year % 100) : fmt::format("{:04}", p.Year);
         break;
       case 'M':
-        if (count == 1) out += fmt::format("{}", p.Month);
-        else if (count == 2) out += fmt::format("{:02}", p.Month);
-        else if (count == 3) out += std::string(MonthNames[p.Month - 1]).substr(0, 3);
-        else out += MonthNames[p.Month - 1];
+        if (count == 1)
+          out += fmt::format("{}", p.Month);
+        else if (count == 2)
+          out += fmt::format("{:02}", p.Month);
+        else if (count == 3)
+          out += std::string(MonthNames[p.Month - 1]).substr(0, 3);
+        else
+          out += MonthNames[p.Month - 1];
         break;
       case 'D':
-        if (count == 1) out += fmt::format("{}", p.Day);
-        else if (count == 2) out += fmt::format("{:02}", p.Day);
-        else if (count == 3) out += std::string(DayNames[p.DayOfWeek]).substr(0, 3);
-        else if (count == 4) out += DayNames[p.DayOfWeek];
-        else out += FormatDateTime(ShortDateFormat, value);
+        if (count == 1)
+          out += fmt::format("{}", p.Day);
+        else if (count == 2)
+          out += fmt::format("{:02}", p.Day);
+        else if (count == 3)
+          out += std::string(DayNames[p.DayOfWeek]).substr(0, 3);
+        else if (count == 4)
+          out += DayNames[p.DayOfWeek];
+        else
+          out += FormatDateTime(ShortDateFormat, value);
         break;
       case 'H':
         out += count == 1 ? fmt::format("{}", p.Hour) : fmt::format("{:02}", p.Hour);
@@ -201,18 +221,22 @@ bool Expect(const std::string& text, size_t& pos, char c) {
 }  // namespace
 
 TDateTime ParseIsoDateTime(const std::string& text) {
-  auto invalid = [&]() { return EConvertError(fmt::format("'{}' is not a valid date and time", text)); };
+  auto invalid = [&]() {
+    return EConvertError(fmt::format("'{}' is not a valid date and time", text));
+  };
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
   size_t pos = 0;
-  if (!ReadDigits(text, pos, 4, year) || !Expect(text, pos, '-') || !ReadDigits(text, pos, 2, month) ||
-      !Expect(text, pos, '-') || !ReadDigits(text, pos, 2, day)) {
+  if (!ReadDigits(text, pos, 4, year) || !Expect(text, pos, '-') ||
+      !ReadDigits(text, pos, 2, month) || !Expect(text, pos, '-') ||
+      !ReadDigits(text, pos, 2, day)) {
     throw invalid();
   }
   if (pos < text.size()) {
     if (text[pos] != ' ' && text[pos] != 'T') throw invalid();
     ++pos;
-    if (!ReadDigits(text, pos, 2, hour) || !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, minute) ||
-        !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, second)) {
+    if (!ReadDigits(text, pos, 2, hour) || !Expect(text, pos, ':') ||
+        !ReadDigits(text, pos, 2, minute) || !Expect(text, pos, ':') ||
+        !ReadDigits(text, pos, 2, second)) {
       throw invalid();
     }
     if (pos < text.size()) {

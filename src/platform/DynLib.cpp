@@ -55,7 +55,8 @@ HMODULE LoadLibrary(const std::string& name, const void* callerAddress) {
   bool found = false;
   if (HMODULE module = OpenIn(ExecutableFolder(), fileName, found); found) return module;
   if (callerAddress) {
-    if (HMODULE module = OpenIn(ModuleFolderOf(callerAddress), fileName, found); found) return module;
+    if (HMODULE module = OpenIn(ModuleFolderOf(callerAddress), fileName, found); found)
+      return module;
   }
   return Open(fileName);
 }

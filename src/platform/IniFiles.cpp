@@ -26,7 +26,8 @@ std::string_view ProfileText(std::string_view raw, std::string& converted) {
 }
 
 std::string StripMatchingQuotes(std::string value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
     return value.substr(1, value.size() - 2);
   }
   return value;
@@ -39,7 +40,9 @@ std::string ReadWholeFile(const std::string& fileName) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Parse(ReadWholeFile(fileName_)); }
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  Parse(ReadWholeFile(fileName_));
+}
 
 TIniFile TIniFile::FromText(const std::string& text, std::string fileName) {
   TIniFile ini;
@@ -69,7 +72,8 @@ void TIniFile::Parse(const std::string& raw) {
     if (!current || equals == std::string::npos) continue;
     std::string key = Trim(std::string_view(line).substr(0, equals));
     if (key.empty()) continue;
-    current->Entries.push_back(TEntry{std::move(key), StripMatchingQuotes(Trim(std::string_view(line).substr(equals + 1)))});
+    current->Entries.push_back(TEntry{
+        std::move(key), StripMatchingQuotes(Trim(std::string_view(line).substr(equals + 1)))});
   }
 }
 
@@ -92,11 +96,14 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   return defaultValue;
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const {
+int TIniFile::ReadInteger(const std::string& section, const std::string& key,
+                          int defaultValue) const {
   return StrToIntDef(ReadString(section, key, ""), defaultValue);
 }
 
-bool TIniFile::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
+bool TIniFile::SectionExists(const std::string& section) const {
+  return FindSection(section) != nullptr;
+}
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
   const TSection* found = FindSection(section);

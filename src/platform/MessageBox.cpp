@@ -7,7 +7,8 @@
 #include "platform/CodePage.h"
 
 int ShowMessageBox(const std::string& text, const std::string& caption) {
-  const std::string line = ConvertCodePage("[" + caption + "] " + text, GetACP(), TerminalCodePage()) + "\n";
+  const std::string line =
+      ConvertCodePage("[" + caption + "] " + text, GetACP(), TerminalCodePage()) + "\n";
   size_t done = 0;
   while (done < line.size()) {
     ssize_t written = ::write(STDERR_FILENO, line.data() + done, line.size() - done);

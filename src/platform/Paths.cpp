@@ -32,7 +32,8 @@ bool IsAsciiLetter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a'
 bool IsRoot(std::string_view path, TPathStyle style) noexcept {
   if (style == TPathStyle::Posix) return path == "/";
   if (path.size() == 1) return IsPathDelimiter(path[0], style);
-  return path.size() == 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsPathDelimiter(path[2], style);
+  return path.size() == 3 && IsAsciiLetter(path[0]) && path[1] == ':' &&
+         IsPathDelimiter(path[2], style);
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ std::string IncludeTrailingPathDelimiter(std::string_view path, TPathStyle style
 
 std::string ExcludeTrailingPathDelimiter(std::string_view path, TPathStyle style) {
   std::string result(path);
-  if (!result.empty() && IsPathDelimiter(result.back(), style) && !IsRoot(result, style)) result.pop_back();
+  if (!result.empty() && IsPathDelimiter(result.back(), style) && !IsRoot(result, style))
+    result.pop_back();
   return result;
 }
 
@@ -137,7 +139,8 @@ bool AppendLineToFile(const std::string& fileName, std::string_view line) {
   return WriteLineAndClose(fd, line);
 }
 
-bool AppendLineInOwnFolder(const std::string& folder, const std::string& name, std::string_view line) {
+bool AppendLineInOwnFolder(const std::string& folder, const std::string& name,
+                           std::string_view line) {
   if (folder.empty() || NameLeavesFolder(name) || name.empty()) return false;
   // The checks are made on the opened folder and file themselves, so nothing can be
   // swapped between a check and the write.
@@ -147,7 +150,8 @@ bool AppendLineInOwnFolder(const std::string& folder, const std::string& name, s
   if (::fstat(dir.Get(), &folderInfo) != 0 || folderInfo.st_uid != ::geteuid()) return false;
   // O_NONBLOCK: a FIFO planted at the name must not hang the writer before it is refused.
   TDescriptor file(::openat(dir.Get(), name.c_str(),
-                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                            0666));
   if (file.Get() < 0) return false;
   struct stat fileInfo {};
   if (::fstat(file.Get(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode)) return false;

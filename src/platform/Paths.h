@@ -41,7 +41,8 @@ bool AppendLineToFile(const std::string& fileName, std::string_view line);
 // regular file that is not reached through a symbolic link. A shared folder such as
 // /tmp is where this matters: another user could plant a link at the file's name and
 // have the line appended to a file of their choosing. False when refused or on failure.
-bool AppendLineInOwnFolder(const std::string& folder, const std::string& name, std::string_view line);
+bool AppendLineInOwnFolder(const std::string& folder, const std::string& name,
+                           std::string_view line);
 // $TMPDIR, else "/tmp/", always ending in the delimiter.
 std::string GetTempPath();
 // The login name of the process's user; empty when unknown or longer than

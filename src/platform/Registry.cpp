@@ -1,16 +1,15 @@
 #include "platform/Registry.h"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "platform/FileContent.h"
 
@@ -72,7 +71,8 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> RootName(std::string_view upperRoot) {
-  for (std::string_view root : {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT", "HKEY_USERS"}) {
+  for (std::string_view root :
+       {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT", "HKEY_USERS"}) {
     if (upperRoot == root) return std::string(root);
   }
   return std::nullopt;
@@ -80,10 +80,14 @@ std::optional<std::string> RootName(std::string_view upperRoot) {
 
 const char* RootName(TRootKey root) {
   switch (root) {
-    case TRootKey::HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case TRootKey::HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case TRootKey::HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case TRootKey::HKEY_USERS: return "HKEY_USERS";
+    case TRootKey::HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case TRootKey::HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case TRootKey::HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case TRootKey::HKEY_USERS:
+      return "HKEY_USERS";
   }
   return "";
 }
@@ -129,7 +133,8 @@ std::string ReadQuoted(std::string_view text, size_t& pos) {
       if (pos >= text.size()) break;
       char escaped = text[pos++];
       if (escaped != '\\' && escaped != '"') {
-        throw TParseError(fmt::format("unknown escape '\\{}' in a quoted text (write \\\\ for a backslash)", escaped));
+        throw TParseError(fmt::format(
+            "unknown escape '\\{}' in a quoted text (write \\\\ for a backslash)", escaped));
       }
       result += escaped;
     } else {
@@ -141,13 +146,16 @@ std::string ReadQuoted(std::string_view text, size_t& pos) {
 
 void ExpectLineEnd(std::string_view text, size_t pos) {
   SkipBlanks(text, pos);
-  if (pos < text.size()) throw TParseError(fmt::format("unexpected text after the value: '{}'", text.substr(pos)));
+  if (pos < text.size())
+    throw TParseError(fmt::format("unexpected text after the value: '{}'", text.substr(pos)));
 }
 
 uint32_t ParseDWord(std::string_view digits) {
   std::string_view trimmed = digits;
-  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.remove_suffix(1);
-  if (trimmed.empty() || trimmed.size() > 8) throw TParseError("dword: needs 1 to 8 hexadecimal digits");
+  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+    trimmed.remove_suffix(1);
+  if (trimmed.empty() || trimmed.size() > 8)
+    throw TParseError("dword: needs 1 to 8 hexadecimal digits");
   uint32_t value = 0;
   for (char c : trimmed) {
     int digit = HexDigit(c);
@@ -163,8 +171,8 @@ std::vector<uint8_t> ParseHexBytes(std::string_view list) {
   SkipBlanks(list, pos);
   while (pos < list.size()) {
     if (pos + 1 >= list.size() || HexDigit(list[pos]) < 0 || HexDigit(list[pos + 1]) < 0) {
-      throw TParseError(fmt::format("hex: bytes are two hexadecimal digits separated by commas, not '{}'",
-                                    list.substr(pos)));
+      throw TParseError(fmt::format(
+          "hex: bytes are two hexadecimal digits separated by commas, not '{}'", list.substr(pos)));
     }
     bytes.push_back(static_cast<uint8_t>(HexDigit(list[pos]) << 4 | HexDigit(list[pos + 1])));
     pos += 2;
@@ -193,7 +201,8 @@ TRegistryValue ParseData(std::string_view data) {
     value.Bytes = ParseHexBytes(data.substr(4));
   } else if (data.starts_with("hex(")) {
     auto close = data.find("):");
-    if (close == std::string_view::npos || close == 4) throw TParseError("hex(n): needs a type number and '):'");
+    if (close == std::string_view::npos || close == 4)
+      throw TParseError("hex(n): needs a type number and '):'");
     for (char c : data.substr(4, close - 4)) {
       if (HexDigit(c) < 0) throw TParseError("hex(n): the type number must be hexadecimal");
     }
@@ -253,9 +262,12 @@ struct TCacheEntry {
 
 const char* KindName(TRegistryValue::TKind kind) {
   switch (kind) {
-    case TRegistryValue::TKind::String: return "text (REG_SZ)";
-    case TRegistryValue::TKind::DWord: return "a number (dword:, REG_DWORD)";
-    case TRegistryValue::TKind::Binary: return "binary (hex:, REG_BINARY)";
+    case TRegistryValue::TKind::String:
+      return "text (REG_SZ)";
+    case TRegistryValue::TKind::DWord:
+      return "a number (dword:, REG_DWORD)";
+    case TRegistryValue::TKind::Binary:
+      return "binary (hex:, REG_BINARY)";
   }
   return "of an unknown type";
 }
@@ -263,7 +275,8 @@ const char* KindName(TRegistryValue::TKind kind) {
 std::string ReadRegistryFile(const std::string& fileName) {
   std::string text;
   if (int code = ReadFileContent(fileName, text); code != 0) {
-    throw ERegistryException(fmt::format("{}: cannot read the registry file: {}", fileName, std::strerror(code)));
+    throw ERegistryException(
+        fmt::format("{}: cannot read the registry file: {}", fileName, std::strerror(code)));
   }
   return text;
 }
@@ -286,7 +299,9 @@ TRegistryData TRegistryData::Parse(const std::string& input, const std::string& 
     throw ERegistryException(fmt::format("{}:{}: {}", fileName, lineNumber, what));
   };
   if (lines.AtEnd() || !IsHeader(TrimRight(lines.Next()))) {
-    fail(1, "not a registry file: the first line must be \"Windows Registry Editor Version 5.00\" or \"REGEDIT4\"");
+    fail(1,
+         "not a registry file: the first line must be \"Windows Registry Editor Version 5.00\" or "
+         "\"REGEDIT4\"");
   }
   std::map<std::string, TRegistryValue>* currentKey = nullptr;
   std::vector<std::string> parts;
@@ -302,13 +317,15 @@ TRegistryData TRegistryData::Parse(const std::string& input, const std::string& 
         // A key the platform could not create is an error of its line, like any other
         // line the registry editor would refuse to import.
         if (!SplitKeyPath(path, MaxKeyDepth + 1, parts)) {
-          throw TParseError(fmt::format("the key is more than {} levels deep, which the registry does not allow",
-                                        MaxKeyDepth));
+          throw TParseError(
+              fmt::format("the key is more than {} levels deep, which the registry does not allow",
+                          MaxKeyDepth));
         }
         if (parts.empty() || !RootName(parts.front())) {
-          throw TParseError(fmt::format(
-              "unknown root key in [{}] (use HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT or HKEY_USERS)",
-              path.substr(0, std::min<size_t>(path.size(), 300))));
+          throw TParseError(
+              fmt::format("unknown root key in [{}] (use HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, "
+                          "HKEY_CLASSES_ROOT or HKEY_USERS)",
+                          path.substr(0, std::min<size_t>(path.size(), 300))));
         }
         // Every parent of a key exists too, as in a real registry: a tree of the parts
         // holds them at the cost of the path alone.
@@ -338,7 +355,8 @@ TRegistryData TRegistryData::Parse(const std::string& input, const std::string& 
         throw TParseError(fmt::format("expected a \"name\"=value line, not '{}'", line));
       }
       SkipBlanks(line, pos);
-      if (pos >= line.size() || line[pos] != '=') throw TParseError("expected '=' after the value name");
+      if (pos >= line.size() || line[pos] != '=')
+        throw TParseError("expected '=' after the value name");
       ++pos;
       SkipBlanks(line, pos);
       (*currentKey)[UpperCase(name)] = ParseData(std::string_view(line).substr(pos));
@@ -349,7 +367,8 @@ TRegistryData TRegistryData::Parse(const std::string& input, const std::string& 
   return data;
 }
 
-const std::map<std::string, TRegistryValue>* TRegistryData::FindKey(const std::string& fullPath) const {
+const std::map<std::string, TRegistryValue>* TRegistryData::FindKey(
+    const std::string& fullPath) const {
   // A path deeper than any key can be names no key: it cannot be opened.
   std::vector<std::string> parts;
   if (!SplitKeyPath(fullPath, MaxKeyDepth + 1, parts) || parts.empty()) return nullptr;
@@ -366,7 +385,8 @@ std::string RegistryFileName() {
   const char* named = std::getenv("BALTROVE_REGISTRY");
   if (named && *named) return named;
   struct stat info {};
-  if (::stat(std::string(DefaultRegistryFile).c_str(), &info) == 0) return std::string(DefaultRegistryFile);
+  if (::stat(std::string(DefaultRegistryFile).c_str(), &info) == 0)
+    return std::string(DefaultRegistryFile);
   return {};
 }
 
@@ -379,13 +399,15 @@ std::shared_ptr<const TRegistryData> LoadRegistry() {
   struct stat info {};
   if (::stat(fileName.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return nullptr;
-    throw ERegistryException(fmt::format("{}: cannot read the registry file: {}", fileName, std::strerror(errno)));
+    throw ERegistryException(
+        fmt::format("{}: cannot read the registry file: {}", fileName, std::strerror(errno)));
   }
   TFileStamp stamp{info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size, info.st_ino};
   std::lock_guard<std::mutex> guard(cacheLock);
   auto found = cache.find(fileName);
   if (found != cache.end() && found->second.Stamp == stamp) return found->second.Data;
-  auto data = std::make_shared<const TRegistryData>(TRegistryData::Parse(ReadRegistryFile(fileName), fileName));
+  auto data = std::make_shared<const TRegistryData>(
+      TRegistryData::Parse(ReadRegistryFile(fileName), fileName));
   cache[fileName] = TCacheEntry{stamp, data};
   return data;
 }
@@ -419,10 +441,11 @@ std::string TRegistry::ReadString(const std::string& name) const {
   if (found == values_->end()) return {};
   if (found->second.Kind != TRegistryValue::TKind::String) {
     // The platform's own words first; then what a person needs to mend the file.
-    throw ERegistryException(fmt::format(
-        "Invalid data type for '{0}': value \"{0}\" of key [{1}] in {2} is {3}, but it must be text "
-        "(REG_SZ), written as \"{0}\"=\"...\"",
-        name, keyPath_, RegistryFileName(), KindName(found->second.Kind)));
+    throw ERegistryException(
+        fmt::format("Invalid data type for '{0}': value \"{0}\" of key [{1}] in {2} is {3}, but it "
+                    "must be text "
+                    "(REG_SZ), written as \"{0}\"=\"...\"",
+                    name, keyPath_, RegistryFileName(), KindName(found->second.Kind)));
   }
   return found->second.Text;
 }

@@ -1,16 +1,20 @@
 #include "platform/SysUtils.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace {
 
 bool IsTrimmed(char c) noexcept { return static_cast<unsigned char>(c) <= ' '; }
 
-char AsciiUpper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Whole number as the platform's Val reads it: leading blanks, a sign, then decimal
 // digits or hexadecimal after '$' or "0x". Nothing may follow.
@@ -43,7 +47,8 @@ bool ParseInteger(std::string_view s, int& result) noexcept {
   }
   const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
   if (magnitude > limit) return false;
-  result = negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+  result =
+      negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
   return true;
 }
 
@@ -103,7 +108,8 @@ bool SameText(std::string_view a, std::string_view b) {
 
 int StrToInt(std::string_view s) {
   int result = 0;
-  if (!ParseInteger(s, result)) throw EConvertError(fmt::format("'{}' is not a valid integer value", s));
+  if (!ParseInteger(s, result))
+    throw EConvertError(fmt::format("'{}' is not a valid integer value", s));
   return result;
 }
 

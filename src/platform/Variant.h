@@ -84,7 +84,7 @@ class TVariant {
 
   // Arrays. Indices outside the bounds raise EVariantBadIndexError; these operations
   // on a variant that is not an array raise EVariantError.
-  int DimCount() const;  // 0 for a variant that is not an array, as the platform answers
+  int DimCount() const;          // 0 for a variant that is not an array, as the platform answers
   int LowBound(int dim) const;   // dim counted from 1
   int HighBound(int dim) const;  // dim counted from 1
   const TVariant& At(std::initializer_list<int> indices) const;

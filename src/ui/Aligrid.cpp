@@ -208,8 +208,8 @@ std::unique_ptr<TCellProperties> TCellProperties::Clone() const {
 }
 
 bool TCellProperties::IsDefault() const noexcept {
-  return alignment == alDefault && wordwrap == ww_default && editState == 0 && editMask.empty() && !brush &&
-         !selectedBrush && !font && !selectedFont && !control;
+  return alignment == alDefault && wordwrap == ww_default && editState == 0 && editMask.empty() &&
+         !brush && !selectedBrush && !font && !selectedFont && !control;
 }
 
 // ---- TStringAlignGrid: construction ----
@@ -267,7 +267,8 @@ const bool checkResources = [] {
 }  // namespace
 
 void TStringAlignGrid::MakeCheckImages() {
-  for (auto [image, name] : {std::pair{&checkImage_, "CHECK"}, std::pair{&uncheckImage_, "UNCHECK"}}) {
+  for (auto [image, name] :
+       {std::pair{&checkImage_, "CHECK"}, std::pair{&uncheckImage_, "UNCHECK"}}) {
     if (!LoadBitmapResource(*image, name)) PaintCheckBox(*image, image == &checkImage_);
     image->SetTransparentColor(clFuchsia);
     image->SetTransparent(true);
@@ -382,8 +383,12 @@ const TCellProperties* TStringAlignGrid::CellRecord(int col, int row) const {
 
 const TCellProperties* TStringAlignGrid::ColRecord(int col) const { return At(colProps_, col); }
 const TCellProperties* TStringAlignGrid::RowRecord(int row) const { return At(rowProps_, row); }
-const TCellProperties* TStringAlignGrid::FixedColRecord(int col) const { return At(fixedColProps_, col); }
-const TCellProperties* TStringAlignGrid::FixedRowRecord(int row) const { return At(fixedRowProps_, row); }
+const TCellProperties* TStringAlignGrid::FixedColRecord(int col) const {
+  return At(fixedColProps_, col);
+}
+const TCellProperties* TStringAlignGrid::FixedRowRecord(int row) const {
+  return At(fixedRowProps_, row);
+}
 
 bool TStringAlignGrid::IsFixedCell(int col, int row) const noexcept {
   return col < FixedCols() || row < FixedRows() || col < extraFixedCols_ || row < extraFixedRows_;
@@ -392,8 +397,10 @@ bool TStringAlignGrid::IsFixedCell(int col, int row) const noexcept {
 // The column level always comes before the row level; fixed cells look at the fixed
 // levels instead where the attribute has them.
 template <class TPredicate>
-const TCellProperties* TStringAlignGrid::Resolve(int col, int row, bool fixedOrder, TPredicate isSet) const {
-  const TCellProperties* levels[3] = {CellRecord(col, row), fixedOrder ? At(fixedColProps_, col) : At(colProps_, col),
+const TCellProperties* TStringAlignGrid::Resolve(int col, int row, bool fixedOrder,
+                                                 TPredicate isSet) const {
+  const TCellProperties* levels[3] = {CellRecord(col, row),
+                                      fixedOrder ? At(fixedColProps_, col) : At(colProps_, col),
                                       fixedOrder ? At(fixedRowProps_, row) : At(rowProps_, row)};
   for (const TCellProperties* record : levels) {
     if (record && isSet(*record)) return record;
@@ -404,7 +411,8 @@ const TCellProperties* TStringAlignGrid::Resolve(int col, int row, bool fixedOrd
 // ---- alignment, word wrap, editability, mask ----
 
 TMyAlign TStringAlignGrid::AlignCell(int col, int row) const {
-  auto* found = Resolve(col, row, IsFixedCell(col, row), [](const TCellProperties& r) { return r.alignment != alDefault; });
+  auto* found = Resolve(col, row, IsFixedCell(col, row),
+                        [](const TCellProperties& r) { return r.alignment != alDefault; });
   if (found) return found->alignment;
   return alignment_ == alDefault ? alLeft : alignment_;
 }
@@ -455,7 +463,8 @@ void TStringAlignGrid::SetFixedAlignRow(int row, TMyAlign value) {
 }
 
 T_Wordwrap TStringAlignGrid::WordwrapCell(int col, int row) const {
-  auto* found = Resolve(col, row, IsFixedCell(col, row), [](const TCellProperties& r) { return r.wordwrap != ww_default; });
+  auto* found = Resolve(col, row, IsFixedCell(col, row),
+                        [](const TCellProperties& r) { return r.wordwrap != ww_default; });
   if (found) return found->wordwrap;
   return wordwrap_ == ww_default ? ww_none : wordwrap_;
 }
@@ -486,7 +495,8 @@ void TStringAlignGrid::SetFixedWordwrapRow(int row, T_Wordwrap value) {
 }
 
 bool TStringAlignGrid::EditCell(int col, int row) const {
-  auto* found = Resolve(col, row, IsFixedCell(col, row), [](const TCellProperties& r) { return r.editState != 0; });
+  auto* found = Resolve(col, row, IsFixedCell(col, row),
+                        [](const TCellProperties& r) { return r.editState != 0; });
   return found ? found->editState == 2 : editable_;
 }
 
@@ -516,7 +526,8 @@ void TStringAlignGrid::SetEditRow(int row, bool value) {
 }
 
 std::string TStringAlignGrid::EditMaskCell(int col, int row) const {
-  auto* found = Resolve(col, row, false, [](const TCellProperties& r) { return !r.editMask.empty(); });
+  auto* found =
+      Resolve(col, row, false, [](const TCellProperties& r) { return !r.editMask.empty(); });
   return found ? found->editMask : editMask_;
 }
 
@@ -593,48 +604,69 @@ TMyFont& TStringAlignGrid::FontFixedRow(int row) { return LevelFont(Ensure(fixed
 TMyBrush& TStringAlignGrid::BrushCell(int col, int row) { return LevelBrush(EnsureCell(col, row)); }
 TMyBrush& TStringAlignGrid::BrushCol(int col) { return LevelBrush(Ensure(colProps_, col)); }
 TMyBrush& TStringAlignGrid::BrushRow(int row) { return LevelBrush(Ensure(rowProps_, row)); }
-TMyBrush& TStringAlignGrid::BrushFixedCol(int col) { return LevelBrush(Ensure(fixedColProps_, col)); }
-TMyBrush& TStringAlignGrid::BrushFixedRow(int row) { return LevelBrush(Ensure(fixedRowProps_, row)); }
-TMyFont& TStringAlignGrid::SelectedFontCell(int col, int row) { return LevelSelectedFont(EnsureCell(col, row)); }
-TMyFont& TStringAlignGrid::SelectedFontCol(int col) { return LevelSelectedFont(Ensure(colProps_, col)); }
-TMyFont& TStringAlignGrid::SelectedFontRow(int row) { return LevelSelectedFont(Ensure(rowProps_, row)); }
-TControlInfo& TStringAlignGrid::ControlCell(int col, int row) { return LevelControl(EnsureCell(col, row)); }
+TMyBrush& TStringAlignGrid::BrushFixedCol(int col) {
+  return LevelBrush(Ensure(fixedColProps_, col));
+}
+TMyBrush& TStringAlignGrid::BrushFixedRow(int row) {
+  return LevelBrush(Ensure(fixedRowProps_, row));
+}
+TMyFont& TStringAlignGrid::SelectedFontCell(int col, int row) {
+  return LevelSelectedFont(EnsureCell(col, row));
+}
+TMyFont& TStringAlignGrid::SelectedFontCol(int col) {
+  return LevelSelectedFont(Ensure(colProps_, col));
+}
+TMyFont& TStringAlignGrid::SelectedFontRow(int row) {
+  return LevelSelectedFont(Ensure(rowProps_, row));
+}
+TControlInfo& TStringAlignGrid::ControlCell(int col, int row) {
+  return LevelControl(EnsureCell(col, row));
+}
 TControlInfo& TStringAlignGrid::ControlCol(int col) { return LevelControl(Ensure(colProps_, col)); }
 TControlInfo& TStringAlignGrid::ControlRow(int row) { return LevelControl(Ensure(rowProps_, row)); }
 
 void TStringAlignGrid::SetSelectedColorCell(int col, int row, TColor color) {
   ReplaceSelectedBrush(EnsureCell(col, row), color);
 }
-void TStringAlignGrid::SetSelectedColorCol(int col, TColor color) { ReplaceSelectedBrush(Ensure(colProps_, col), color); }
-void TStringAlignGrid::SetSelectedColorRow(int row, TColor color) { ReplaceSelectedBrush(Ensure(rowProps_, row), color); }
+void TStringAlignGrid::SetSelectedColorCol(int col, TColor color) {
+  ReplaceSelectedBrush(Ensure(colProps_, col), color);
+}
+void TStringAlignGrid::SetSelectedColorRow(int row, TColor color) {
+  ReplaceSelectedBrush(Ensure(rowProps_, row), color);
+}
 
 const TFont& TStringAlignGrid::CellFont(int col, int row) const {
   bool fixed = IsFixedCell(col, row);
-  auto* found = Resolve(col, row, fixed, [](const TCellProperties& r) { return r.font != nullptr; });
+  auto* found =
+      Resolve(col, row, fixed, [](const TCellProperties& r) { return r.font != nullptr; });
   if (found) return *found->font;
   return fixed ? static_cast<const TFont&>(fixedFont_) : Font();
 }
 
 const TBrush& TStringAlignGrid::CellBrush(int col, int row) const {
   bool fixed = IsFixedCell(col, row);
-  auto* found = Resolve(col, row, fixed, [](const TCellProperties& r) { return r.brush != nullptr; });
+  auto* found =
+      Resolve(col, row, fixed, [](const TCellProperties& r) { return r.brush != nullptr; });
   if (found) return *found->brush;
   return fixed ? static_cast<const TBrush&>(fixedBrush_) : static_cast<const TBrush&>(gridBrush_);
 }
 
 TColor TStringAlignGrid::SelectedCellColorOf(int col, int row) const {
-  auto* found = Resolve(col, row, false, [](const TCellProperties& r) { return r.selectedBrush != nullptr; });
+  auto* found =
+      Resolve(col, row, false, [](const TCellProperties& r) { return r.selectedBrush != nullptr; });
   return found ? found->selectedBrush->Color() : selectedCellColor_;
 }
 
 TColor TStringAlignGrid::SelectedFontColorOf(int col, int row) const {
-  auto* found = Resolve(col, row, false, [](const TCellProperties& r) { return r.selectedFont != nullptr; });
+  auto* found =
+      Resolve(col, row, false, [](const TCellProperties& r) { return r.selectedFont != nullptr; });
   return found ? found->selectedFont->Color() : selectedFontColor_;
 }
 
 const TControlInfo& TStringAlignGrid::CellControl(int col, int row) const {
-  auto* found = Resolve(col, row, false,
-                        [](const TCellProperties& r) { return r.control != nullptr && r.control->kind() != ckNone; });
+  auto* found = Resolve(col, row, false, [](const TCellProperties& r) {
+    return r.control != nullptr && r.control->kind() != ckNone;
+  });
   return found ? *found->control : defaultControl_;
 }
 
@@ -642,7 +674,8 @@ std::string TStringAlignGrid::DisplayText(int col, int row) const {
   std::string text = Cells(col, row);
   if (IsFixedCell(col, row)) return text;
   const TControlInfo& control = CellControl(col, row);
-  if (control.kind() == ckCheckBox) return text == control.checkedValue() ? control.checkedValue() : control.uncheckedValue();
+  if (control.kind() == ckCheckBox)
+    return text == control.checkedValue() ? control.checkedValue() : control.uncheckedValue();
   return text;
 }
 
@@ -687,13 +720,16 @@ void TStringAlignGrid::Paint(TCanvas& canvas) {
       if (rect.Width() <= 0) continue;
       bool fixed = IsFixedCell(col, row);
       TGridDrawState state = fixed ? gdFixed : 0;
-      if (!fixed && col >= selection.Left && col <= selection.Right && row >= selection.Top && row <= selection.Bottom) {
+      if (!fixed && col >= selection.Left && col <= selection.Right && row >= selection.Top &&
+          row <= selection.Bottom) {
         state |= gdSelected;
       }
-      if (!fixed && col == Col() && row == Row() && (Focused() || (InplaceEditor() && InplaceEditor()->Focused()))) {
+      if (!fixed && col == Col() && row == Row() &&
+          (Focused() || (InplaceEditor() && InplaceEditor()->Focused()))) {
         state |= gdFocused;
       }
-      TGridOptions lines = fixed ? (Options() & (goFixedVertLine | goFixedHorzLine)) : (Options() & (goVertLine | goHorzLine));
+      TGridOptions lines = fixed ? (Options() & (goFixedVertLine | goFixedHorzLine))
+                                 : (Options() & (goVertLine | goHorzLine));
       if (lines && lineWidth > 0) {
         canvas.Brush().SetStyle(TBrushStyle::bsSolid);
         canvas.Brush().SetColor(fixed ? clBlack : gridLineColor_);
@@ -701,7 +737,8 @@ void TStringAlignGrid::Paint(TCanvas& canvas) {
       }
       TRect saved = canvas.ClipRect();
       canvas.SetClipRect(Rect(std::max(saved.Left, rect.Left), std::max(saved.Top, rect.Top),
-                              std::min(saved.Right, rect.Right + lineWidth), std::min(saved.Bottom, rect.Bottom + lineWidth)));
+                              std::min(saved.Right, rect.Right + lineWidth),
+                              std::min(saved.Bottom, rect.Bottom + lineWidth)));
       DrawCell(canvas, col, row, rect, state);
       if (fixed && defaultDrawing_) {
         TRect edge = rect;
@@ -714,7 +751,8 @@ void TStringAlignGrid::Paint(TCanvas& canvas) {
   PaintScrollBars(canvas);
 }
 
-void TStringAlignGrid::PaintCellButton(TCanvas& canvas, int col, int row, TRect& rect, uint8_t kind) {
+void TStringAlignGrid::PaintCellButton(TCanvas& canvas, int col, int row, TRect& rect,
+                                       uint8_t kind) {
   TRect button = Rect(rect.Right - ButtonWidth, rect.Top, rect.Right, rect.Bottom);
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   canvas.Brush().SetColor(clBtnFace);
@@ -726,7 +764,8 @@ void TStringAlignGrid::PaintCellButton(TCanvas& canvas, int col, int row, TRect&
   if (kind == ckPickList) {
     int cx = rect.Right - 8;
     auto triangle = [&](int dx, int dy, TColor color) {
-      TPoint points[3] = {{cx - 4 + dx, cy - 2 + dy}, {cx + 2 + dx, cy - 2 + dy}, {cx - 1 + dx, cy + 1 + dy}};
+      TPoint points[3] = {
+          {cx - 4 + dx, cy - 2 + dy}, {cx + 2 + dx, cy - 2 + dy}, {cx - 1 + dx, cy + 1 + dy}};
       canvas.Pen().SetColor(color);
       canvas.Brush().SetColor(color);
       canvas.Polygon(points, 3);
@@ -745,38 +784,43 @@ void TStringAlignGrid::PaintCellButton(TCanvas& canvas, int col, int row, TRect&
   rect.Right -= ButtonWidth;
 }
 
-void TStringAlignGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& cellRect, TGridDrawState state) {
+void TStringAlignGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& cellRect,
+                                TGridDrawState state) {
   TRect rect = cellRect;
   bool fixed = IsFixedCell(col, row);
   const TControlInfo& control = CellControl(col, row);
   uint8_t kind = fixed ? ckNone : control.kind();
-  if (defaultDrawing_ && (Options() & goEditing) && !(Options() & goRowSelect) && (state & (gdSelected | gdFocused)) &&
-      (kind == ckEditButton || kind == ckPickList)) {
+  if (defaultDrawing_ && (Options() & goEditing) && !(Options() & goRowSelect) &&
+      (state & (gdSelected | gdFocused)) && (kind == ckEditButton || kind == ckPickList)) {
     PaintCellButton(canvas, col, row, rect, kind);
   }
   canvas.Font().Assign(CellFont(col, row));
   canvas.Brush().Assign(CellBrush(col, row));
   bool selected = (state & gdSelected) != 0;
-  if (drawSelection_ && selected && (!(state & gdFocused) || (Options() & (goDrawFocusSelected | goRowSelect)))) {
+  if (drawSelection_ && selected &&
+      (!(state & gdFocused) || (Options() & (goDrawFocusSelected | goRowSelect)))) {
     canvas.Brush().SetColor(SelectedCellColorOf(col, row));
     canvas.Font().SetColor(SelectedFontColorOf(col, row));
   }
-  if (OnCalcCellColors) OnCalcCellColors(this, col, row, rect, state, canvas.Font(), canvas.Brush());
+  if (OnCalcCellColors)
+    OnCalcCellColors(this, col, row, rect, state, canvas.Font(), canvas.Brush());
   if (!defaultDrawing_) return;
   PaintBackground(canvas, rect, state);
   if (fixed) {
     // the fixed cells' 3D edge is drawn by Paint
   } else if (kind == ckCheckBox) {
-    const TBitmap& image = DisplayText(col, row) == control.checkedValue() ? checkImage_ : uncheckImage_;
-    canvas.Draw(rect.Left + (rect.Width() - image.Width()) / 2 + 2, rect.Top + (rect.Height() - image.Height()) / 2 + 1,
-                image);
+    const TBitmap& image =
+        DisplayText(col, row) == control.checkedValue() ? checkImage_ : uncheckImage_;
+    canvas.Draw(rect.Left + (rect.Width() - image.Width()) / 2 + 2,
+                rect.Top + (rect.Height() - image.Height()) / 2 + 1, image);
     return;
   }
   PaintCellText(canvas, col, row, rect);
   if (OnDrawCell) OnDrawCell(this, col, row, cellRect, state);
 }
 
-void TStringAlignGrid::PaintBackground(TCanvas& canvas, const TRect& cellRect, TGridDrawState state) {
+void TStringAlignGrid::PaintBackground(TCanvas& canvas, const TRect& cellRect,
+                                       TGridDrawState state) {
   TRect rect = cellRect;
   bool fixed = (state & gdFixed) != 0;
   TGridOptions vertical = fixed ? goFixedVertLine : goVertLine;
@@ -839,7 +883,8 @@ void TStringAlignGrid::PaintCellText(TCanvas& canvas, int col, int row, const TR
   }
   // Without word wrap the text still breaks at its own line breaks, as the platform
   // draws it; with an ellipsis it stays on one line.
-  canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2), text, flags);
+  canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2), text,
+                         flags);
 }
 
 // ---- published properties ----
@@ -847,13 +892,15 @@ void TStringAlignGrid::PaintCellText(TCanvas& canvas, int col, int row, const TR
 namespace {
 
 const std::vector<std::string> kAlignNames = {"alRight", "alLeft", "alCenter", "alDefault"};
-const std::vector<std::string> kWordwrapNames = {"ww_none", "ww_wordwrap", "ww_ellipsis", "ww_default"};
-const std::vector<std::string> kNextCellNames = {"nc_rightdown", "nc_downright", "nc_leftdown", "nc_downleft",
-                                                 "nc_leftup",    "nc_upleft",    "nc_rightup",  "nc_upright"};
+const std::vector<std::string> kWordwrapNames = {"ww_none", "ww_wordwrap", "ww_ellipsis",
+                                                 "ww_default"};
+const std::vector<std::string> kNextCellNames = {"nc_rightdown", "nc_downright", "nc_leftdown",
+                                                 "nc_downleft",  "nc_leftup",    "nc_upleft",
+                                                 "nc_rightup",   "nc_upright"};
 const std::vector<std::string> kLastCellNames = {"lc_newcolrow", "lc_stop", "lc_first", "lc_exit"};
-const std::vector<std::string> kImeModeNames = {"imDisable", "imClose", "imOpen",  "imDontCare",
-                                                "imSAlpha",  "imAlpha", "imHira",  "imSKata",
-                                                "imKata",    "imChinese", "imSHanguel", "imHanguel"};
+const std::vector<std::string> kImeModeNames = {
+    "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha",   "imAlpha",
+    "imHira",    "imSKata", "imKata", "imChinese",  "imSHanguel", "imHanguel"};
 
 using G = TStringAlignGrid;
 
@@ -868,8 +915,10 @@ const TClassRegistration alignGridClass("TStringAlignGrid", "TStringGrid", [](TC
       .Enum("Wordwrap", "T_Wordwrap", kWordwrapNames, &G::Wordwrap, &G::SetWordwrap, ww_none)
       .Boolean("Editable", &G::Editable, &G::SetEditable, true)
       .Integer("FixedColor", "TColor", &G::FixedColor, &G::SetFixedColor, clBtnFace)
-      .Integer("SelectedCellColor", "TColor", &G::SelectedCellColor, &G::SetSelectedCellColor, clActiveCaption)
-      .Integer("SelectedFontColor", "TColor", &G::SelectedFontColor, &G::SetSelectedFontColor, clWhite)
+      .Integer("SelectedCellColor", "TColor", &G::SelectedCellColor, &G::SetSelectedCellColor,
+               clActiveCaption)
+      .Integer("SelectedFontColor", "TColor", &G::SelectedFontColor, &G::SetSelectedFontColor,
+               clWhite)
       .Boolean("ShowCellHints", &G::ShowCellHints, &G::SetShowCellHints, true)
       .Event("OnShowHintCell", "TShowHintCellEvent", &G::OnShowHintCell)
       .Event("OnAfterEdit", "TEndEditEvent", &G::OnAfterEdit)
@@ -881,11 +930,14 @@ const TClassRegistration alignGridClass("TStringAlignGrid", "TStringGrid", [](TC
       .Enum("ImeMode", "TImeMode", kImeModeNames, &G::ImeMode, &G::SetImeMode, 3)
       .String("ImeName", "TImeName", &G::ImeName, &G::SetImeName)
       .Boolean("AutoEditNextCell", &G::AutoEditNextCell, &G::SetAutoEditNextCell, false)
-      .Enum("NextCellEdit", "T_nextcell", kNextCellNames, &G::NextCellEdit, &G::SetNextCellEdit, nc_rightdown)
-      .Enum("NextCellTab", "T_nextcell", kNextCellNames, &G::NextCellTab, &G::SetNextCellTab, nc_rightdown)
-      .Enum("AfterLastCellEdit", "T_lastcell", kLastCellNames, &G::AfterLastCellEdit, &G::SetAfterLastCellEdit,
-            lc_newcolrow)
-      .Enum("AfterLastCellTab", "T_lastcell", kLastCellNames, &G::AfterLastCellTab, &G::SetAfterLastCellTab, lc_first)
+      .Enum("NextCellEdit", "T_nextcell", kNextCellNames, &G::NextCellEdit, &G::SetNextCellEdit,
+            nc_rightdown)
+      .Enum("NextCellTab", "T_nextcell", kNextCellNames, &G::NextCellTab, &G::SetNextCellTab,
+            nc_rightdown)
+      .Enum("AfterLastCellEdit", "T_lastcell", kLastCellNames, &G::AfterLastCellEdit,
+            &G::SetAfterLastCellEdit, lc_newcolrow)
+      .Enum("AfterLastCellTab", "T_lastcell", kLastCellNames, &G::AfterLastCellTab,
+            &G::SetAfterLastCellTab, lc_first)
       .Boolean("DrawSelection", &G::DrawSelection, &G::SetDrawSelection, true)
       .Event("OnCompareRow", "TCompareEvent", &G::OnCompareRow)
       .Event("OnCompareCol", "TCompareEvent", &G::OnCompareCol)

@@ -189,19 +189,20 @@ struct THintInfo {
   std::string HintStr;
 };
 
-using TShowHintCellEvent = std::function<void(TObject* sender, int col, int row, std::string& hintStr, bool& canShow,
-                                              THintInfo& hintInfo)>;
+using TShowHintCellEvent = std::function<void(
+    TObject* sender, int col, int row, std::string& hintStr, bool& canShow, THintInfo& hintInfo)>;
 using TEditCellEvent = std::function<void(TObject* sender, int col, int row)>;
 using TValidateEditEvent = std::function<void(TObject* sender, int col, int row, bool& result)>;
-using TCompareEvent =
-    std::function<t_relation(TObject* sender, int colRow, const std::string& compare1, const std::string& compare2)>;
+using TCompareEvent = std::function<t_relation(
+    TObject* sender, int colRow, const std::string& compare1, const std::string& compare2)>;
 using TFixedClickEvent = std::function<void(TObject* sender, int index)>;
-using TCalcCellColorsEvent = std::function<void(TObject* sender, int col, int row, const TRect& rect,
-                                                TGridDrawState state, TFont& font, TBrush& brush)>;
-using TCellAlignmentEvent =
-    std::function<void(TStringAlignGrid& grid, int col, int row, TMyAlign& alignment, T_Wordwrap& wordwrap)>;
-using TSortGridProc =
-    std::function<void(TStringAlignGrid& grid, int colRow, int from, int to, bool sortRows, bool ascending)>;
+using TCalcCellColorsEvent =
+    std::function<void(TObject* sender, int col, int row, const TRect& rect, TGridDrawState state,
+                       TFont& font, TBrush& brush)>;
+using TCellAlignmentEvent = std::function<void(TStringAlignGrid& grid, int col, int row,
+                                               TMyAlign& alignment, T_Wordwrap& wordwrap)>;
+using TSortGridProc = std::function<void(TStringAlignGrid& grid, int colRow, int from, int to,
+                                         bool sortRows, bool ascending)>;
 
 class TStringAlignGrid : public TStringGrid, public TFilerHooks {
  public:
@@ -366,7 +367,8 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   void ExchangeRows(int a, int b);
   // The rectangle's display texts, each followed by the separator, rows ended by CR LF,
   // into the stream given or a new one.
-  std::unique_ptr<TMemoryStream> CopyToStream(TGridRect rect, char separator, TMemoryStream* target = nullptr) const;
+  std::unique_ptr<TMemoryStream> CopyToStream(TGridRect rect, char separator,
+                                              TMemoryStream* target = nullptr) const;
   // Lines of the stream into the cells from the rectangle's top-left corner on.
   void ReadFromStream(TStream& stream, TGridRect rect, char separator);
   void CopyToClipboard();
@@ -379,13 +381,15 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   void Sort(int colRow, int from, int to, bool sortRows, bool ascending) {
     if (SortGrid) SortGrid(*this, colRow, from, to, sortRows, ascending);
   }
-  static void BuiltInSort(TStringAlignGrid& grid, int colRow, int from, int to, bool sortRows, bool ascending);
+  static void BuiltInSort(TStringAlignGrid& grid, int colRow, int from, int to, bool sortRows,
+                          bool ascending);
   t_relation CompareCells(bool sortRows, int colRow, int index1, int index2);
 
   // ---- editing (AligridEdit.cpp) ----
   // One step of next-cell navigation from (col, row); -1, -1 past the end (after the
   // end rule). added is set when the step added a row or column.
-  TGridCoord NextCell(int col, int row, T_nextcell direction, T_lastcell lastRule, bool* added = nullptr);
+  TGridCoord NextCell(int col, int row, T_nextcell direction, T_lastcell lastRule,
+                      bool* added = nullptr);
   // The next editable cell after Enter, or -1, -1.
   TGridCoord NextEditableCell(int col, int row);
   bool Editing() const noexcept { return editing_; }
@@ -420,7 +424,8 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   void Loaded() override;
 
  protected:
-  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) override;
+  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect,
+                TGridDrawState state) override;
   void SizeChanged(int oldColCount, int oldRowCount) override;
   void ColumnMoved(int from, int to) override;
   void RowMoved(int from, int to) override;
@@ -476,10 +481,14 @@ class TStringAlignGrid : public TStringGrid, public TFilerHooks {
   void ReadPropCells(TReader& reader);
   void WriteLevel(TWriter& writer, const TRecordList& list, int count) const;
   void ReadLevel(TReader& reader, TRecordList& list);
-  void ReadOldBinary(TStream& stream, int indices, int highest, const std::function<void(int, int, uint8_t)>& apply);
-  void ReadOldFonts(TReader& reader, bool cellLevel, const std::function<TMyFont&(int, int)>& target);
-  void ReadOldBrushes(TReader& reader, bool cellLevel, const std::function<TMyBrush&(int, int)>& target);
-  void ReadOldColors(TReader& reader, bool cellLevel, bool wrap16, const std::function<void(int, int, TColor)>& apply);
+  void ReadOldBinary(TStream& stream, int indices, int highest,
+                     const std::function<void(int, int, uint8_t)>& apply);
+  void ReadOldFonts(TReader& reader, bool cellLevel,
+                    const std::function<TMyFont&(int, int)>& target);
+  void ReadOldBrushes(TReader& reader, bool cellLevel,
+                      const std::function<TMyBrush&(int, int)>& target);
+  void ReadOldColors(TReader& reader, bool cellLevel, bool wrap16,
+                     const std::function<void(int, int, TColor)>& apply);
 
   // Editing.
   void BeginCellEdit(int col, int row);

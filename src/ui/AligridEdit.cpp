@@ -16,13 +16,14 @@
 namespace {
 
 uint64_t SteadyMilliseconds() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
 }
 
 bool StartsWithText(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && SameText(std::string_view(text).substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         SameText(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 // The shown part of a pick-list line: the text before the first tab.
@@ -33,8 +34,8 @@ constexpr size_t kTypeAheadLength = 32;
 
 // Type-ahead over a list: a new search text after a pause, the search text at most 32
 // characters, else the key alone. Returns the found index or -1.
-int SearchItems(const std::vector<std::string>& items, std::string& searchText, uint64_t& searchTime, char key,
-                uint64_t now) {
+int SearchItems(const std::vector<std::string>& items, std::string& searchText,
+                uint64_t& searchTime, char key, uint64_t now) {
   if (now - searchTime > kTypeAheadPause) searchText.clear();
   searchTime = now;
   if (key == static_cast<char>(VK_BACK)) {
@@ -63,7 +64,8 @@ std::vector<std::string> ShownItems(const TControlInfo& control) {
 // a line of Chinese text (drawn from a font with other metrics) fits as a Latin one does.
 int PickListItemHeight(const TFont& font, const TStringList& items) {
   int height = MeasureText(font, "Wg").cy;
-  for (const std::string& item : items.Lines()) height = std::max(height, MeasureText(font, item).cy);
+  for (const std::string& item : items.Lines())
+    height = std::max(height, MeasureText(font, item).cy);
   return height;
 }
 
@@ -129,9 +131,9 @@ void TNewInplaceEdit::UpdateContents() {
   int row = grid_->Row();
   const TControlInfo& control = grid_->CellControl(col, row);
   bool editable = grid_->EditCell(col, row) || grid_->AllCellsEditable();
-  editStyle_ = control.kind() == ckEditButton                                   ? esEllipsis
+  editStyle_ = control.kind() == ckEditButton                                ? esEllipsis
                : control.kind() == ckPickList && control.items() && editable ? esPickList
-                                                                               : esSimple;
+                                                                             : esSimple;
   if (editStyle_ == esPickList && pickList_) {
     pickList_->SetColor(grid_->CellBrush(col, row).Color());
     pickList_->Font().Assign(grid_->CellFont(col, row));
@@ -150,14 +152,15 @@ void TNewInplaceEdit::UpdateContents() {
 }
 
 bool TNewInplaceEdit::OverButton(int x, int y) const {
-  return editStyle_ != esSimple && x >= Width() - TStringAlignGrid::ButtonWidth && x < Width() && y >= 0 &&
-         y < Height();
+  return editStyle_ != esSimple && x >= Width() - TStringAlignGrid::ButtonWidth && x < Width() &&
+         y >= 0 && y < Height();
 }
 
 void TNewInplaceEdit::ToggleCheck() {
   const TControlInfo& control = grid_->CellControl(editCol_, editRow_);
   std::string current = grid_->Cells(editCol_, editRow_);
-  std::string next = current == control.checkedValue() ? control.uncheckedValue() : control.checkedValue();
+  std::string next =
+      current == control.checkedValue() ? control.uncheckedValue() : control.checkedValue();
   grid_->SetCells(editCol_, editRow_, next);
   SetText(next);
 }
@@ -242,12 +245,14 @@ void TNewInplaceEdit::KeyDown(uint16_t& key, TShiftState shift) {
     key = 0;
     return;
   }
-  if (key == VK_DELETE && (IsCheckBox() || IsListOnly()) && (shift & (ssCtrl | ssShift | ssAlt)) != ssCtrl) {
+  if (key == VK_DELETE && (IsCheckBox() || IsListOnly()) &&
+      (shift & (ssCtrl | ssShift | ssAlt)) != ssCtrl) {
     key = 0;
     return;
   }
-  if (grid_->EditMultiline() && (key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME ||
-                                 key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
+  if (grid_->EditMultiline() &&
+      (key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_LEFT ||
+       key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
     return;
   }
   if (key == VK_RETURN && !alt && !(shift & ssCtrl) && !grid_->EditMultiline()) {
@@ -313,7 +318,8 @@ void TNewInplaceEdit::DropDown() {
   int index = pickList_->Items().IndexOf(Text());
   pickList_->SetItemIndex(index >= 0 ? index : 0);
   int width = Width();
-  for (const std::string& item : pickList_->Items().Lines()) width = std::max(width, MeasureText(Font(), item).cx + 8);
+  for (const std::string& item : pickList_->Items().Lines())
+    width = std::max(width, MeasureText(Font(), item).cx + 8);
   TPoint origin = ClientOrigin();
   int top = Height();
   if (origin.Y + Height() + height > Screen->Height()) top = -height;
@@ -397,8 +403,9 @@ void TNewInplaceEdit::Paint(TCanvas& canvas) {
     canvas.Brush().SetColor(Color());
     canvas.FillRect(Rect(0, 0, Width(), Height()));
     const TControlInfo& control = grid_->CellControl(editCol_, editRow_);
-    const TBitmap& image = grid_->DisplayText(editCol_, editRow_) == control.checkedValue() ? grid_->CheckImage()
-                                                                                            : grid_->UncheckImage();
+    const TBitmap& image = grid_->DisplayText(editCol_, editRow_) == control.checkedValue()
+                               ? grid_->CheckImage()
+                               : grid_->UncheckImage();
     int x = (Width() - image.Width()) / 2 + 2;
     int y = (Height() - image.Height()) / 2 + 1;
     canvas.Draw(x, y, image);
@@ -419,16 +426,20 @@ void TNewInplaceEdit::Paint(TCanvas& canvas) {
 
 TInplaceEdit* TStringAlignGrid::CreateEditor() { return new TNewInplaceEdit(this); }
 
-TNewInplaceEdit* TStringAlignGrid::AlignEditor() const noexcept { return dynamic_cast<TNewInplaceEdit*>(InplaceEditor()); }
+TNewInplaceEdit* TStringAlignGrid::AlignEditor() const noexcept {
+  return dynamic_cast<TNewInplaceEdit*>(InplaceEditor());
+}
 
 bool TStringAlignGrid::ValidCell(int col, int row) const noexcept {
   return col >= 0 && row >= 0 && col < ColCount() && row < RowCount();
 }
 
 bool TStringAlignGrid::CanEditShow() {
-  bool result = TStringGrid::CanEditShow() || ((Options() & goAlwaysShowEditor) && (Options() & goEditing));
+  bool result =
+      TStringGrid::CanEditShow() || ((Options() & goAlwaysShowEditor) && (Options() & goEditing));
   TNewInplaceEdit* editor = AlignEditor();
-  if (editor && editor->editCol_ != -1 && (editor->editCol_ != Col() || editor->editRow_ != Row())) {
+  if (editor && editor->editCol_ != -1 &&
+      (editor->editCol_ != Col() || editor->editRow_ != Row())) {
     int col = editor->editCol_;
     int row = editor->editRow_;
     editor->ForgetCell();
@@ -476,7 +487,8 @@ void TStringAlignGrid::EndCellEdit(int col, int row, bool byEnter) {
   editing_ = false;
   if (!ValidCell(col, row)) return;
   TNewInplaceEdit* editor = AlignEditor();
-  if (byEnter && editor && editor->Text() != DisplayText(col, row)) SetCells(col, row, editor->Text());
+  if (byEnter && editor && editor->Text() != DisplayText(col, row))
+    SetCells(col, row, editor->Text());
   bool valid = true;
   if (OnValidateEdit) OnValidateEdit(this, col, row, valid);
   if (!valid) {
@@ -501,10 +513,18 @@ void TStringAlignGrid::WndProc(TMessage& message) {
   auto col = static_cast<int>(message.WParam);
   auto row = static_cast<int>(message.LParam);
   switch (message.Msg) {
-    case GM_BEFOREEDIT: BeginCellEdit(col, row); return;
-    case GM_CANCELEDIT: CancelCellEdit(col, row); return;
-    case GM_LEAVEEDIT: EndCellEdit(col, row, false); return;
-    case GM_ENDEDIT: EndCellEdit(col, row, true); return;
+    case GM_BEFOREEDIT:
+      BeginCellEdit(col, row);
+      return;
+    case GM_CANCELEDIT:
+      CancelCellEdit(col, row);
+      return;
+    case GM_LEAVEEDIT:
+      EndCellEdit(col, row, false);
+      return;
+    case GM_ENDEDIT:
+      EndCellEdit(col, row, true);
+      return;
     case GM_REOPENEDIT:
       ShowEditor();
       if (TNewInplaceEdit* editor = AlignEditor()) {
@@ -516,12 +536,22 @@ void TStringAlignGrid::WndProc(TMessage& message) {
         }
       }
       return;
-    case GM_AFTERSHOW: return;
-    case WM_CUT: CutToClipboard(); break;
-    case WM_COPY: CopyToClipboard(); break;
-    case WM_PASTE: PasteFromClipboard(); break;
-    case CM_COLORCHANGED: gridBrush_.SetColor(Color()); break;
-    default: break;
+    case GM_AFTERSHOW:
+      return;
+    case WM_CUT:
+      CutToClipboard();
+      break;
+    case WM_COPY:
+      CopyToClipboard();
+      break;
+    case WM_PASTE:
+      PasteFromClipboard();
+      break;
+    case CM_COLORCHANGED:
+      gridBrush_.SetColor(Color());
+      break;
+    default:
+      break;
   }
   TStringGrid::WndProc(message);
 }
@@ -592,10 +622,12 @@ TGridCoord TStringAlignGrid::AddForDirection(T_nextcell direction) {
   const int firstRow = FixedRows();
   if (rule->ColumnsFirst) {
     InsertRow(rule->RowStep > 0 ? RowCount() : firstRow);
-    return {rule->ColStep > 0 ? firstCol : ColCount() - 1, rule->RowStep > 0 ? RowCount() - 1 : firstRow};
+    return {rule->ColStep > 0 ? firstCol : ColCount() - 1,
+            rule->RowStep > 0 ? RowCount() - 1 : firstRow};
   }
   InsertCol(rule->ColStep > 0 ? ColCount() : firstCol);
-  return {rule->ColStep > 0 ? ColCount() - 1 : firstCol, rule->RowStep > 0 ? firstRow : RowCount() - 1};
+  return {rule->ColStep > 0 ? ColCount() - 1 : firstCol,
+          rule->RowStep > 0 ? firstRow : RowCount() - 1};
 }
 
 TGridCoord TStringAlignGrid::FirstForDirection(T_nextcell direction) const {
@@ -606,7 +638,8 @@ TGridCoord TStringAlignGrid::FirstForDirection(T_nextcell direction) const {
   return {cols.Start(rule->ColStep), rows.Start(rule->RowStep)};
 }
 
-TGridCoord TStringAlignGrid::NextCell(int col, int row, T_nextcell direction, T_lastcell lastRule, bool* added) {
+TGridCoord TStringAlignGrid::NextCell(int col, int row, T_nextcell direction, T_lastcell lastRule,
+                                      bool* added) {
   if (added) *added = false;
   const TNextCellRule* rule = RuleOf(direction);
   if (!rule) return {col, row};
@@ -630,9 +663,13 @@ TGridCoord TStringAlignGrid::NextCell(int col, int row, T_nextcell direction, T_
     case lc_newcolrow:
       if (added) *added = true;
       return AddForDirection(direction);
-    case lc_stop: return {-1, -1};
-    case lc_first: return FirstForDirection(direction);
-    case lc_exit: FocusNextControl(); return {-1, -1};
+    case lc_stop:
+      return {-1, -1};
+    case lc_first:
+      return FirstForDirection(direction);
+    case lc_exit:
+      FocusNextControl();
+      return {-1, -1};
   }
   return {-1, -1};
 }

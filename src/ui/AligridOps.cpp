@@ -196,8 +196,8 @@ t_relation TStringAlignGrid::CompareCells(bool sortRows, int colRow, int index1,
 // or columns, so attributes, hints, texts and objects move with them. The smaller part
 // is sorted first by recursion and the larger by the loop, which keeps the recursion
 // shallow and gives the same order.
-void TStringAlignGrid::BuiltInSort(TStringAlignGrid& grid, int colRow, int from, int to, bool sortRows,
-                                   bool ascending) {
+void TStringAlignGrid::BuiltInSort(TStringAlignGrid& grid, int colRow, int from, int to,
+                                   bool sortRows, bool ascending) {
   const t_relation wanted = ascending ? rel_smaller : rel_greater;
   auto exchange = [&](int a, int b) {
     if (sortRows) {

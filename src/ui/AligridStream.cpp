@@ -3,10 +3,10 @@
 //
 // Every property is read whole into temporary records first and applied only when it
 // has been read to its end, so that a damaged property changes nothing.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <tuple>
-
-#include <fmt/format.h>
 
 #include "ui/Aligrid.h"
 
@@ -23,8 +23,9 @@ constexpr int64_t kMaxPosition = TCustomGrid::MaxCount - 1;
 
 int PositionAsRead(int64_t value, const char* what) {
   if (value < 0 || value > kMaxPosition) {
-    InvalidValue(fmt::format("{} {} lies outside every grid (columns and rows are numbered 0 to {})", what, value,
-                             kMaxPosition));
+    InvalidValue(
+        fmt::format("{} {} lies outside every grid (columns and rows are numbered 0 to {})", what,
+                    value, kMaxPosition));
   }
   return static_cast<int>(value);
 }
@@ -152,10 +153,17 @@ void TCellProperties::WriteToWriter(TWriter& writer) const {
 bool TCellProperties::ReadItem(TReader& reader) {
   int32_t tag = reader.ReadInteger();
   switch (tag) {
-    case 0: return false;
-    case 1: alignment = static_cast<TMyAlign>(ReadOrdinal(reader, alDefault, "alignment")); break;
-    case 2: wordwrap = static_cast<T_Wordwrap>(ReadOrdinal(reader, ww_default, "word wrap")); break;
-    case 3: editState = ReadOrdinal(reader, 2, "edit state"); break;
+    case 0:
+      return false;
+    case 1:
+      alignment = static_cast<TMyAlign>(ReadOrdinal(reader, alDefault, "alignment"));
+      break;
+    case 2:
+      wordwrap = static_cast<T_Wordwrap>(ReadOrdinal(reader, ww_default, "word wrap"));
+      break;
+    case 3:
+      editState = ReadOrdinal(reader, 2, "edit state");
+      break;
     case 4:
       brush = ReadBrush(reader);
       Bind(*brush);
@@ -172,12 +180,15 @@ bool TCellProperties::ReadItem(TReader& reader) {
       selectedFont = ReadFont(reader);
       Bind(*selectedFont);
       break;
-    case 8: editMask = reader.ReadString(); break;
+    case 8:
+      editMask = reader.ReadString();
+      break;
     case 9:
       control = ReadControl(reader);
       Bind(*control);
       break;
-    default: InvalidValue(fmt::format("unknown attribute tag {}", tag));
+    default:
+      InvalidValue(fmt::format("unknown attribute tag {}", tag));
   }
   return true;
 }
@@ -185,104 +196,163 @@ bool TCellProperties::ReadItem(TReader& reader) {
 // ---- the grid's properties ----
 
 void TStringAlignGrid::DefineProperties(TFiler& filer) {
-  filer.DefineProperty("HintCell", [this](TReader& r) { ReadHints(r); }, [this](TWriter& w) { WriteHints(w); },
-                       hasHints_);
-  filer.DefineProperty("Cells", [this](TReader& r) { ReadTexts(r); }, [this](TWriter& w) { WriteTexts(w); },
-                       storeTexts_);
-  filer.DefineProperty("PropCell", [this](TReader& r) { ReadPropCells(r); }, [this](TWriter& w) { WritePropCells(w); },
-                       true);
+  filer.DefineProperty(
+      "HintCell", [this](TReader& r) { ReadHints(r); }, [this](TWriter& w) { WriteHints(w); },
+      hasHints_);
+  filer.DefineProperty(
+      "Cells", [this](TReader& r) { ReadTexts(r); }, [this](TWriter& w) { WriteTexts(w); },
+      storeTexts_);
+  filer.DefineProperty(
+      "PropCell", [this](TReader& r) { ReadPropCells(r); },
+      [this](TWriter& w) { WritePropCells(w); }, true);
   struct TLevel {
     const char* Name;
     TRecordList* List;
     int Count;
   };
-  for (const TLevel& level : {TLevel{"PropCol", &colProps_, ColCount()}, TLevel{"PropRow", &rowProps_, RowCount()},
-                              TLevel{"PropFixedCol", &fixedColProps_, ColCount()},
-                              TLevel{"PropFixedRow", &fixedRowProps_, RowCount()}}) {
+  for (const TLevel& level :
+       {TLevel{"PropCol", &colProps_, ColCount()}, TLevel{"PropRow", &rowProps_, RowCount()},
+        TLevel{"PropFixedCol", &fixedColProps_, ColCount()},
+        TLevel{"PropFixedRow", &fixedRowProps_, RowCount()}}) {
     TRecordList* list = level.List;
     int count = level.Count;
-    filer.DefineProperty(level.Name, [this, list](TReader& r) { ReadLevel(r, *list); },
-                         [this, list, count](TWriter& w) { WriteLevel(w, *list, count); }, true);
+    filer.DefineProperty(
+        level.Name, [this, list](TReader& r) { ReadLevel(r, *list); },
+        [this, list, count](TWriter& w) { WriteLevel(w, *list, count); }, true);
   }
 
   // Older properties: read, never written.
-  auto alignCell = [this](int col, int row, uint8_t value) { SetAlignCell(col, row, static_cast<TMyAlign>(value)); };
-  filer.DefineBinaryProperty("AlignCell", [this, alignCell](TStream& s) { ReadOldBinary(s, 2, alDefault, alignCell); }, nullptr,
-                             false);
+  auto alignCell = [this](int col, int row, uint8_t value) {
+    SetAlignCell(col, row, static_cast<TMyAlign>(value));
+  };
+  filer.DefineBinaryProperty(
+      "AlignCell", [this, alignCell](TStream& s) { ReadOldBinary(s, 2, alDefault, alignCell); },
+      nullptr, false);
   auto oldAlign = [this](void (TStringAlignGrid::*set)(int, TMyAlign)) {
     return [this, set](TStream& s) {
-      ReadOldBinary(s, 1, alDefault, [this, set](int index, int, uint8_t value) { (this->*set)(index, static_cast<TMyAlign>(value)); });
+      ReadOldBinary(s, 1, alDefault, [this, set](int index, int, uint8_t value) {
+        (this->*set)(index, static_cast<TMyAlign>(value));
+      });
     };
   };
   filer.DefineBinaryProperty("AlignCol", oldAlign(&TStringAlignGrid::SetAlignCol), nullptr, false);
-  filer.DefineBinaryProperty("FixedAlignCol", oldAlign(&TStringAlignGrid::SetFixedAlignCol), nullptr,
-                             false);
+  filer.DefineBinaryProperty("FixedAlignCol", oldAlign(&TStringAlignGrid::SetFixedAlignCol),
+                             nullptr, false);
   filer.DefineBinaryProperty("AlignRow", oldAlign(&TStringAlignGrid::SetAlignRow), nullptr, false);
-  filer.DefineBinaryProperty("FixedAlignRow", oldAlign(&TStringAlignGrid::SetFixedAlignRow), nullptr,
-                             false);
+  filer.DefineBinaryProperty("FixedAlignRow", oldAlign(&TStringAlignGrid::SetFixedAlignRow),
+                             nullptr, false);
   filer.DefineBinaryProperty(
       "EditCell",
-      [this](TStream& s) { ReadOldBinary(s, 2, 1, [this](int col, int row, uint8_t v) { SetEditCell(col, row, v != 0); }); },
+      [this](TStream& s) {
+        ReadOldBinary(s, 2, 1,
+                      [this](int col, int row, uint8_t v) { SetEditCell(col, row, v != 0); });
+      },
       nullptr, false);
   filer.DefineBinaryProperty(
-      "EditCol", [this](TStream& s) { ReadOldBinary(s, 1, 1, [this](int col, int, uint8_t v) { SetEditCol(col, v != 0); }); },
+      "EditCol",
+      [this](TStream& s) {
+        ReadOldBinary(s, 1, 1, [this](int col, int, uint8_t v) { SetEditCol(col, v != 0); });
+      },
       nullptr, false);
   filer.DefineBinaryProperty(
-      "EditRow", [this](TStream& s) { ReadOldBinary(s, 1, 1, [this](int row, int, uint8_t v) { SetEditRow(row, v != 0); }); },
+      "EditRow",
+      [this](TStream& s) {
+        ReadOldBinary(s, 1, 1, [this](int row, int, uint8_t v) { SetEditRow(row, v != 0); });
+      },
       nullptr, false);
 
-  filer.DefineProperty("FontCell",
-                       [this](TReader& r) { ReadOldFonts(r, true, [this](int c, int w) -> TMyFont& { return FontCell(c, w); }); },
-                       nullptr, false);
-  filer.DefineProperty("FontCol", [this](TReader& r) { ReadOldFonts(r, false, [this](int i, int) -> TMyFont& { return FontCol(i); }); },
-                       nullptr, false);
-  filer.DefineProperty("FontFixedCol",
-                       [this](TReader& r) { ReadOldFonts(r, false, [this](int i, int) -> TMyFont& { return FontFixedCol(i); }); },
-                       nullptr, false);
-  filer.DefineProperty("FontRow", [this](TReader& r) { ReadOldFonts(r, false, [this](int i, int) -> TMyFont& { return FontRow(i); }); },
-                       nullptr, false);
-  filer.DefineProperty("FontFixedRow",
-                       [this](TReader& r) { ReadOldFonts(r, false, [this](int i, int) -> TMyFont& { return FontFixedRow(i); }); },
-                       nullptr, false);
-  filer.DefineProperty("BrushCell",
-                       [this](TReader& r) { ReadOldBrushes(r, true, [this](int c, int w) -> TMyBrush& { return BrushCell(c, w); }); },
-                       nullptr, false);
-  filer.DefineProperty("BrushCol",
-                       [this](TReader& r) { ReadOldBrushes(r, false, [this](int i, int) -> TMyBrush& { return BrushCol(i); }); },
-                       nullptr, false);
-  filer.DefineProperty("BrushFixedCol",
-                       [this](TReader& r) { ReadOldBrushes(r, false, [this](int i, int) -> TMyBrush& { return BrushFixedCol(i); }); },
-                       nullptr, false);
-  filer.DefineProperty("BrushRow",
-                       [this](TReader& r) { ReadOldBrushes(r, false, [this](int i, int) -> TMyBrush& { return BrushRow(i); }); },
-                       nullptr, false);
-  filer.DefineProperty("BrushFixedRow",
-                       [this](TReader& r) { ReadOldBrushes(r, false, [this](int i, int) -> TMyBrush& { return BrushFixedRow(i); }); },
-                       nullptr, false);
+  filer.DefineProperty(
+      "FontCell",
+      [this](TReader& r) {
+        ReadOldFonts(r, true, [this](int c, int w) -> TMyFont& { return FontCell(c, w); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "FontCol",
+      [this](TReader& r) {
+        ReadOldFonts(r, false, [this](int i, int) -> TMyFont& { return FontCol(i); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "FontFixedCol",
+      [this](TReader& r) {
+        ReadOldFonts(r, false, [this](int i, int) -> TMyFont& { return FontFixedCol(i); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "FontRow",
+      [this](TReader& r) {
+        ReadOldFonts(r, false, [this](int i, int) -> TMyFont& { return FontRow(i); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "FontFixedRow",
+      [this](TReader& r) {
+        ReadOldFonts(r, false, [this](int i, int) -> TMyFont& { return FontFixedRow(i); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "BrushCell",
+      [this](TReader& r) {
+        ReadOldBrushes(r, true, [this](int c, int w) -> TMyBrush& { return BrushCell(c, w); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "BrushCol",
+      [this](TReader& r) {
+        ReadOldBrushes(r, false, [this](int i, int) -> TMyBrush& { return BrushCol(i); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "BrushFixedCol",
+      [this](TReader& r) {
+        ReadOldBrushes(r, false, [this](int i, int) -> TMyBrush& { return BrushFixedCol(i); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "BrushRow",
+      [this](TReader& r) {
+        ReadOldBrushes(r, false, [this](int i, int) -> TMyBrush& { return BrushRow(i); });
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      "BrushFixedRow",
+      [this](TReader& r) {
+        ReadOldBrushes(r, false, [this](int i, int) -> TMyBrush& { return BrushFixedRow(i); });
+      },
+      nullptr, false);
 
   using TColorSetter = void (TStringAlignGrid::*)(int, TColor);
   auto oldColors = [this](TColorSetter set) {
     return [this, set](TReader& r) {
-      ReadOldColors(r, false, false, [this, set](int index, int, TColor color) { (this->*set)(index, color); });
+      ReadOldColors(r, false, false,
+                    [this, set](int index, int, TColor color) { (this->*set)(index, color); });
     };
   };
-  filer.DefineProperty("ColorCell",
-                       [this](TReader& r) {
-                         ReadOldColors(r, true, false, [this](int c, int w, TColor color) { SetColorCell(c, w, color); });
-                       },
-                       nullptr, false);
+  filer.DefineProperty(
+      "ColorCell",
+      [this](TReader& r) {
+        ReadOldColors(r, true, false,
+                      [this](int c, int w, TColor color) { SetColorCell(c, w, color); });
+      },
+      nullptr, false);
   filer.DefineProperty("ColorCol", oldColors(&TStringAlignGrid::SetColorCol), nullptr, false);
-  filer.DefineProperty("ColorFixedCol", oldColors(&TStringAlignGrid::SetColorFixedCol), nullptr, false);
+  filer.DefineProperty("ColorFixedCol", oldColors(&TStringAlignGrid::SetColorFixedCol), nullptr,
+                       false);
   filer.DefineProperty("ColorRow", oldColors(&TStringAlignGrid::SetColorRow), nullptr, false);
-  filer.DefineProperty("ColorFixedRow", oldColors(&TStringAlignGrid::SetColorFixedRow), nullptr, false);
-  filer.DefineProperty("SelectedColorCell",
-                       [this](TReader& r) {
-                         ReadOldColors(r, true, false,
-                                       [this](int c, int w, TColor color) { SetSelectedColorCell(c, w, color); });
-                       },
+  filer.DefineProperty("ColorFixedRow", oldColors(&TStringAlignGrid::SetColorFixedRow), nullptr,
+                       false);
+  filer.DefineProperty(
+      "SelectedColorCell",
+      [this](TReader& r) {
+        ReadOldColors(r, true, false,
+                      [this](int c, int w, TColor color) { SetSelectedColorCell(c, w, color); });
+      },
+      nullptr, false);
+  filer.DefineProperty("SelectedColorCol", oldColors(&TStringAlignGrid::SetSelectedColorCol),
                        nullptr, false);
-  filer.DefineProperty("SelectedColorCol", oldColors(&TStringAlignGrid::SetSelectedColorCol), nullptr, false);
-  filer.DefineProperty("SelectedColorRow", oldColors(&TStringAlignGrid::SetSelectedColorRow), nullptr, false);
+  filer.DefineProperty("SelectedColorRow", oldColors(&TStringAlignGrid::SetSelectedColorRow),
+                       nullptr, false);
 }
 
 // ---- hints and texts ----
@@ -293,8 +363,8 @@ namespace {
 // stream's order: the column in the outer loop and the row in the inner one. Only the
 // entries that exist are visited, whatever the grid's size.
 template <class TRow, class TKeep>
-std::vector<std::pair<int, int>> StoredPositions(const TSparseList<TRow>& rows, int colCount, int rowCount,
-                                                 TKeep keep) {
+std::vector<std::pair<int, int>> StoredPositions(const TSparseList<TRow>& rows, int colCount,
+                                                 int rowCount, TKeep keep) {
   std::vector<std::pair<int, int>> positions;
   for (const auto& [row, cells] : rows) {
     if (row >= rowCount) break;
@@ -352,7 +422,8 @@ std::vector<std::pair<int, int>> TStringAlignGrid::TextPositions() const {
   auto isCheckBox = [](const TRecord& record) {
     return record && record->control && record->control->kind() == ckCheckBox;
   };
-  for (auto position : StoredPositions(cellRows_, ColCount(), RowCount(), isCheckBox)) positions.push_back(position);
+  for (auto position : StoredPositions(cellRows_, ColCount(), RowCount(), isCheckBox))
+    positions.push_back(position);
   for (const auto& [col, record] : colProps_) {
     if (col >= ColCount()) break;
     if (!isCheckBox(record)) continue;
@@ -463,7 +534,8 @@ void TStringAlignGrid::ReadOldBinary(TStream& stream, int indices, int highest,
   stream.ReadBuffer(bytes.data(), bytes.size());
   if (bytes.size() % entrySize != 0) throw EReadError("Stream read error");
   for (size_t at = 0; at < bytes.size(); at += entrySize) {
-    if (bytes[at + entrySize - 1] > highest) InvalidValue(fmt::format("{}", bytes[at + entrySize - 1]));
+    if (bytes[at + entrySize - 1] > highest)
+      InvalidValue(fmt::format("{}", bytes[at + entrySize - 1]));
   }
   for (size_t at = 0; at < bytes.size(); at += entrySize) {
     int first = bytes[at] | (bytes[at + 1] << 8);
@@ -472,7 +544,8 @@ void TStringAlignGrid::ReadOldBinary(TStream& stream, int indices, int highest,
   }
 }
 
-void TStringAlignGrid::ReadOldFonts(TReader& reader, bool cellLevel, const std::function<TMyFont&(int, int)>& target) {
+void TStringAlignGrid::ReadOldFonts(TReader& reader, bool cellLevel,
+                                    const std::function<TMyFont&(int, int)>& target) {
   std::vector<std::tuple<int, int, std::unique_ptr<TMyFont>>> entries;
   reader.ReadListBegin();
   while (!reader.EndOfList()) {
@@ -484,7 +557,8 @@ void TStringAlignGrid::ReadOldFonts(TReader& reader, bool cellLevel, const std::
   for (auto& [first, second, font] : entries) target(first, second).Assign(*font);
 }
 
-void TStringAlignGrid::ReadOldBrushes(TReader& reader, bool cellLevel, const std::function<TMyBrush&(int, int)>& target) {
+void TStringAlignGrid::ReadOldBrushes(TReader& reader, bool cellLevel,
+                                      const std::function<TMyBrush&(int, int)>& target) {
   std::vector<std::tuple<int, int, std::unique_ptr<TMyBrush>>> entries;
   reader.ReadListBegin();
   while (!reader.EndOfList()) {
@@ -504,8 +578,9 @@ void TStringAlignGrid::ReadOldColors(TReader& reader, bool cellLevel, bool wrap1
     int32_t first = reader.ReadInteger();
     int32_t second = cellLevel ? reader.ReadInteger() : 0;
     TColor color = reader.ReadInteger();
-    entries.emplace_back(wrap16 ? Position16(first) : PositionAsRead(first, cellLevel ? "column" : "index"),
-                         wrap16 ? Position16(second) : PositionAsRead(second, "row"), color);
+    entries.emplace_back(
+        wrap16 ? Position16(first) : PositionAsRead(first, cellLevel ? "column" : "index"),
+        wrap16 ? Position16(second) : PositionAsRead(second, "row"), color);
   }
   reader.ReadListEnd();
   for (auto& [first, second, color] : entries) apply(first, second, color);

@@ -39,7 +39,8 @@ void TBitCheckBox::SetState(TCheckBoxState value) {
   Invalidate();
 }
 
-void TBitCheckBox::AssignGlyph(TBitmap& target, int& count, const TBitmap* glyph, const char* resource) {
+void TBitCheckBox::AssignGlyph(TBitmap& target, int& count, const TBitmap* glyph,
+                               const char* resource) {
   if (glyph) {
     target.Assign(*glyph);
   } else {
@@ -91,8 +92,12 @@ void TBitCheckBox::Toggle() {
     case TCheckBoxState::cbUnchecked:
       SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
       break;
-    case TCheckBoxState::cbChecked: SetState(TCheckBoxState::cbUnchecked); break;
-    case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbChecked); break;
+    case TCheckBoxState::cbChecked:
+      SetState(TCheckBoxState::cbUnchecked);
+      break;
+    case TCheckBoxState::cbGrayed:
+      SetState(TCheckBoxState::cbChecked);
+      break;
   }
 }
 
@@ -136,16 +141,20 @@ void TBitCheckBox::WndProc(TMessage& message) {
       TCustomControl::WndProc(message);
       Invalidate();
       return;
-    default: break;
+    default:
+      break;
   }
   TCustomControl::WndProc(message);
 }
 
 TBitCheckBox::TGlyphChoice TBitCheckBox::CurrentGlyph() const {
   switch (state_) {
-    case TCheckBoxState::cbUnchecked: return {uncheckedGlyph_.get(), uncheckedNumGlyphs_};
-    case TCheckBoxState::cbChecked: return {checkedGlyph_.get(), checkedNumGlyphs_};
-    default: return {grayedGlyph_.get(), grayedNumGlyphs_};
+    case TCheckBoxState::cbUnchecked:
+      return {uncheckedGlyph_.get(), uncheckedNumGlyphs_};
+    case TCheckBoxState::cbChecked:
+      return {checkedGlyph_.get(), checkedNumGlyphs_};
+    default:
+      return {grayedGlyph_.get(), grayedNumGlyphs_};
   }
 }
 
@@ -160,8 +169,8 @@ TRect TBitCheckBox::CaptionRect() const {
   rect.Top = (ClientHeight() - text.cy) / 2 - 2;
   rect.Bottom = rect.Top + text.cy + 3;
   TRect client = ClientRect();
-  return Rect(std::max(rect.Left, client.Left), std::max(rect.Top, client.Top), std::min(rect.Right, client.Right),
-              std::min(rect.Bottom, client.Bottom));
+  return Rect(std::max(rect.Left, client.Left), std::max(rect.Top, client.Top),
+              std::min(rect.Right, client.Right), std::min(rect.Bottom, client.Bottom));
 }
 
 TRect TBitCheckBox::GlyphRect() const {
@@ -187,7 +196,8 @@ void TBitCheckBox::Paint(TCanvas& canvas) {
   } else {
     if (ctl3D_) {
       canvas.Font().SetColor(clBtnHighlight);
-      TRect shifted = Rect(caption.Left + 1, caption.Top + 1, caption.Right + 1, caption.Bottom + 1);
+      TRect shifted =
+          Rect(caption.Left + 1, caption.Top + 1, caption.Right + 1, caption.Bottom + 1);
       DrawAcceleratedText(canvas, shifted, Caption(), flags);
     }
     canvas.Font().SetColor(clGrayText);
@@ -236,18 +246,21 @@ TPropInfo GlyphProperty(const char* name, TBitmap* (TBitCheckBox::*getter)() con
 const TClassRegistration bitCheckBoxClass("TBitCheckBox", "TCustomControl", [](TClassInfo& c) {
   using T = TBitCheckBox;
   c.Properties<T>()
-      .Enum("Alignment", "TLeftRight", {"taLeftJustify", "taRightJustify"}, &T::Alignment, &T::SetAlignment, 1)
+      .Enum("Alignment", "TLeftRight", {"taLeftJustify", "taRightJustify"}, &T::Alignment,
+            &T::SetAlignment, 1)
       .Boolean("AllowGrayed", &T::AllowGrayed, &T::SetAllowGrayed, false)
       .Boolean("Checked", &T::Checked, &T::SetChecked, false);
   c.AddProperty(GlyphProperty<T>("CheckedGlyph", &T::CheckedGlyph));
-  c.Properties<T>().Integer("CheckedNumGlyphs", "Integer", &T::CheckedNumGlyphs, &T::SetCheckedNumGlyphs, 1);
+  c.Properties<T>().Integer("CheckedNumGlyphs", "Integer", &T::CheckedNumGlyphs,
+                            &T::SetCheckedNumGlyphs, 1);
   c.AddProperty(GlyphProperty<T>("GrayedGlyph", &T::GrayedGlyph));
   c.Properties<T>()
       .Integer("GrayedNumGlyphs", "Integer", &T::GrayedNumGlyphs, &T::SetGrayedNumGlyphs, 1)
       .Enum("State", "TCheckBoxState", kCheckBoxStateNames, &T::State, &T::SetState, 0);
   c.AddProperty(GlyphProperty<T>("UncheckedGlyph", &T::UncheckedGlyph));
   c.Properties<T>()
-      .Integer("UncheckedNumGlyphs", "Integer", &T::UncheckedNumGlyphs, &T::SetUncheckedNumGlyphs, 1)
+      .Integer("UncheckedNumGlyphs", "Integer", &T::UncheckedNumGlyphs, &T::SetUncheckedNumGlyphs,
+               1)
       .String("Caption", "TCaption", &T::Caption, &T::SetCaption)
       .Integer("Color", "TColor", &T::Color, &T::SetColor)
       .Boolean("Ctl3D", &T::Ctl3D, &T::SetCtl3D)

@@ -31,7 +31,9 @@ class TBitCheckBox : public TCustomControl {
   bool AllowGrayed() const noexcept { return allowGrayed_; }
   void SetAllowGrayed(bool value) { allowGrayed_ = value; }
   bool Checked() const noexcept { return state_ == TCheckBoxState::cbChecked; }
-  void SetChecked(bool value) { SetState(value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
+  void SetChecked(bool value) {
+    SetState(value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+  }
   TCheckBoxState State() const noexcept { return state_; }
   void SetState(TCheckBoxState value);
 

@@ -26,7 +26,9 @@ TF2Button::~TF2Button() {
   }
 }
 
-TWinControl* TF2Button::LiveF2Control() const noexcept { return f2Life_.expired() ? nullptr : f2Control_; }
+TWinControl* TF2Button::LiveF2Control() const noexcept {
+  return f2Life_.expired() ? nullptr : f2Control_;
+}
 
 TWinControl* TF2Button::F2Control() const noexcept { return LiveF2Control(); }
 
@@ -97,9 +99,14 @@ void TF2Button::HookProc(TMessage& message) {
   if (savedProc_) savedProc_(message);
   switch (message.Msg) {
     case WM_MOVE:
-    case WM_SIZE: AlignToF2Control(); break;
-    case WM_DESTROY: UnhookF2Control(); break;
-    default: break;
+    case WM_SIZE:
+      AlignToF2Control();
+      break;
+    case WM_DESTROY:
+      UnhookF2Control();
+      break;
+    default:
+      break;
   }
 }
 
@@ -118,7 +125,8 @@ const TClassRegistration f2ButtonClass("TF2Button", "TGSpeedButton", [](TClassIn
   // whole form has loaded.
   c.Properties<TF2Button>()
       .Boolean("AutoAlign", &TF2Button::AutoAlign, &TF2Button::SetAutoAlign)
-      .Reference<TWinControl>("F2Control", "TWinControl", &TF2Button::F2Control, &TF2Button::SetF2Control)
+      .Reference<TWinControl>("F2Control", "TWinControl", &TF2Button::F2Control,
+                              &TF2Button::SetF2Control)
       .Integer("Gap", "Byte", &TF2Button::Gap, &TF2Button::SetGap);
   SetComponentFactory<TF2Button>(c);
 });

@@ -38,9 +38,11 @@ class TLdResD5Library : public TGlyphLibrary {
     bitmap.SetSize(target.Width, target.Height);
     for (int y = 0; y < target.Height; ++y) {
       for (int x = 0; x < target.Width; ++x) {
-        uint32_t pixel = target.Pixels[static_cast<size_t>(y) * static_cast<size_t>(target.Width) + static_cast<size_t>(x)];
-        bitmap.SetPixel(x, y, RGB(static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                  static_cast<uint8_t>(pixel)));
+        uint32_t pixel = target.Pixels[static_cast<size_t>(y) * static_cast<size_t>(target.Width) +
+                                       static_cast<size_t>(x)];
+        bitmap.SetPixel(x, y,
+                        RGB(static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                            static_cast<uint8_t>(pixel)));
       }
     }
     return true;
@@ -100,7 +102,8 @@ namespace {
 
 const TClassRegistration gSpeedButtonClass("TGSpeedButton", "TSpeedButton", [](TClassInfo& c) {
   c.Properties<TGSpeedButton>()
-      .Integer("GlyphIndex", "Integer", &TGSpeedButton::GlyphIndex, &TGSpeedButton::SetGlyphIndex, 0)
+      .Integer("GlyphIndex", "Integer", &TGSpeedButton::GlyphIndex, &TGSpeedButton::SetGlyphIndex,
+               0)
       .Integer("HintIndex", "Integer", &TGSpeedButton::HintIndex, &TGSpeedButton::SetHintIndex, 0);
   // The picture comes from the glyph library on loading: a form never stores it.
   TPropInfo glyph;

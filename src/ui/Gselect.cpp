@@ -144,7 +144,8 @@ class TCanvasDrawGrid : public TDrawGrid {
   TCanvas* PaintCanvas = nullptr;
 
  protected:
-  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) override {
+  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect,
+                TGridDrawState state) override {
     PaintCanvas = &canvas;
     TDrawGrid::DrawCell(canvas, col, row, rect, state);
     PaintCanvas = nullptr;
@@ -210,7 +211,9 @@ void TfrmGlyphSelector::CreateControls() {
   DrawGrid->OnDrawCell = [this](TObject* s, int c, int r, const TRect& rect, TGridDrawState st) {
     DrawGridDrawCell(s, c, r, rect, st);
   };
-  DrawGrid->OnSelectCell = [this](TObject* s, int c, int r, bool& can) { DrawGridSelectCell(s, c, r, can); };
+  DrawGrid->OnSelectCell = [this](TObject* s, int c, int r, bool& can) {
+    DrawGridSelectCell(s, c, r, can);
+  };
   DrawGrid->OnDblClick = [this](TObject* s) { DrawGridDblClick(s); };
 
   auto button = [this](const char* name, int left, const char8_t* caption) {
@@ -241,7 +244,8 @@ void TfrmGlyphSelector::CreateControls() {
   mmoBmpIntro->SetParent(this);
   mmoBmpIntro->SetBounds(40, 128, 321, 145);
   mmoBmpIntro->SetVisible(false);
-  for (int i = 0; i <= GlyphCatalogueLast; ++i) mmoBmpIntro->Lines().Add(IntToStr(i) + "=" + GlyphCatalogueText(i));
+  for (int i = 0; i <= GlyphCatalogueLast; ++i)
+    mmoBmpIntro->Lines().Add(IntToStr(i) + "=" + GlyphCatalogueText(i));
 }
 
 void TfrmGlyphSelector::FormCreate(TObject*) {
@@ -257,9 +261,12 @@ void TfrmGlyphSelector::SetGlyphIndex(int value) {
   DrawGrid->SetCol(value % Columns);
 }
 
-int TfrmGlyphSelector::SelectedIndex() const noexcept { return DrawGrid->Row() * Columns + DrawGrid->Col(); }
+int TfrmGlyphSelector::SelectedIndex() const noexcept {
+  return DrawGrid->Row() * Columns + DrawGrid->Col();
+}
 
-void TfrmGlyphSelector::DrawGridDrawCell(TObject*, int col, int row, const TRect& rect, TGridDrawState state) {
+void TfrmGlyphSelector::DrawGridDrawCell(TObject*, int col, int row, const TRect& rect,
+                                         TGridDrawState state) {
   TCanvas* paintCanvas = static_cast<TCanvasDrawGrid*>(DrawGrid)->PaintCanvas;
   if (!paintCanvas) return;
   TCanvas& canvas = *paintCanvas;
@@ -285,8 +292,8 @@ void TfrmGlyphSelector::DrawGridDrawCell(TObject*, int col, int row, const TRect
   canvas.StretchDraw(Bounds(left, rect.Top + 3, 2 * side, 2 * side), image);
   canvas.Font().Assign(Font());
   canvas.Font().SetColor((state & gdSelected) ? clHighlightText : clWindowText);
-  canvas.TextRectAligned(Rect(rect.Left, rect.Bottom - 14, rect.Right, rect.Bottom), IntToStr(index),
-                         tfCenter | tfSingleLine);
+  canvas.TextRectAligned(Rect(rect.Left, rect.Bottom - 14, rect.Right, rect.Bottom),
+                         IntToStr(index), tfCenter | tfSingleLine);
 }
 
 void TfrmGlyphSelector::DrawGridSelectCell(TObject*, int col, int row, bool& canSelect) {

@@ -44,7 +44,8 @@ bool BytesAfter(const std::string& a, const std::string& b) { return a.compare(b
 
 bool Exempt(const TRangeSettings& settings, const std::string& begin, const std::string& final) {
   if (begin == settings.EmptyMaskText || final == settings.EmptyMaskText) return true;
-  return settings.UseDiscard && (Trim(begin) == settings.Discard || Trim(final) == settings.Discard);
+  return settings.UseDiscard &&
+         (Trim(begin) == settings.Discard || Trim(final) == settings.Discard);
 }
 
 void Swap(const TRangeTexts& texts) {
@@ -59,15 +60,18 @@ std::string CompleteDay(std::string text, TDateType dateType, std::string_view s
   switch (dateType) {
     case dt_YYYYMMDD:
     case dt_YYMMDD:
-    case dt_YYYMMDD: return text + std::string(sign) + "01";
+    case dt_YYYMMDD:
+      return text + std::string(sign) + "01";
     case dt_MMDDYYYY: {
       // The whole rest follows the month: cutting it to a fixed length would shorten a
       // year that a blank or a longer separator pushed further right.
       size_t head = std::min<size_t>(2, text.size());
       return text.substr(0, head) + std::string(sign) + "01" + text.substr(head);
     }
-    case dt_DDMMYYYY: return "01" + std::string(sign) + text;
-    case dt_NoneCare: return text;
+    case dt_DDMMYYYY:
+      return "01" + std::string(sign) + text;
+    case dt_NoneCare:
+      return text;
   }
   return text;
 }
@@ -94,7 +98,8 @@ TDateTime ParseRangeDate(std::string_view text, TDateType dateType, std::string_
   int signs = 0;
   if (!dateSign.empty()) {
     std::string rest = trimmed;
-    for (size_t at = AnsiPos(rest, dateSign); at != std::string::npos; at = AnsiPos(rest, dateSign)) {
+    for (size_t at = AnsiPos(rest, dateSign); at != std::string::npos;
+         at = AnsiPos(rest, dateSign)) {
       ++signs;
       rest.erase(0, at + dateSign.size());
     }
@@ -108,12 +113,21 @@ TDateTime ParseRangeDate(std::string_view text, TDateType dateType, std::string_
   }
   int year = 0, month = 0, day = 0;
   switch (dateType) {
-    case dt_YYYYMMDD: year = parts[0], month = parts[1], day = parts[2]; break;
-    case dt_MMDDYYYY: month = parts[0], day = parts[1], year = parts[2]; break;
-    case dt_DDMMYYYY: day = parts[0], month = parts[1], year = parts[2]; break;
+    case dt_YYYYMMDD:
+      year = parts[0], month = parts[1], day = parts[2];
+      break;
+    case dt_MMDDYYYY:
+      month = parts[0], day = parts[1], year = parts[2];
+      break;
+    case dt_DDMMYYYY:
+      day = parts[0], month = parts[1], year = parts[2];
+      break;
     case dt_YYMMDD:
-    case dt_YYYMMDD: year = parts[0] + 1911, month = parts[1], day = parts[2]; break;
-    case dt_NoneCare: return 0;
+    case dt_YYYMMDD:
+      year = parts[0] + 1911, month = parts[1], day = parts[2];
+      break;
+    case dt_NoneCare:
+      return 0;
   }
   try {
     return EncodeDateTime(year, month, day, 0, 0, 0, 0);
@@ -125,9 +139,11 @@ TDateTime ParseRangeDate(std::string_view text, TDateType dateType, std::string_
 std::string RewriteDecimal(std::string_view text) {
   size_t point = text.find('.');
   std::string whole = Trim(point == std::string_view::npos ? text : text.substr(0, point));
-  std::string fraction = point == std::string_view::npos ? std::string() : Trim(text.substr(point + 1));
+  std::string fraction =
+      point == std::string_view::npos ? std::string() : Trim(text.substr(point + 1));
   bool negative = !whole.empty() && whole[0] == '-';
-  std::string digits = (!whole.empty() && (whole[0] == '-' || whole[0] == '+')) ? whole.substr(1) : whole;
+  std::string digits =
+      (!whole.empty() && (whole[0] == '-' || whole[0] == '+')) ? whole.substr(1) : whole;
   if (AllDigits(digits)) {
     size_t first = digits.find_first_not_of('0');
     digits = first == std::string::npos ? "0" : digits.substr(first);
@@ -150,8 +166,12 @@ bool CheckRangeOrder(const TRangeSettings& settings, const TRangeTexts& texts) {
   bool swap = false;
   switch (settings.Type) {
     case vt_String:
-    case vt_Time: swap = !Exempt(settings, begin, final) && BytesAfter(begin, final); break;
-    case vt_Number: swap = IntegerValue(begin) > IntegerValue(final); break;
+    case vt_Time:
+      swap = !Exempt(settings, begin, final) && BytesAfter(begin, final);
+      break;
+    case vt_Number:
+      swap = IntegerValue(begin) > IntegerValue(final);
+      break;
     case vt_Date:
       if (!settings.AutoChangeDateSite || Exempt(settings, begin, final)) return false;
       if (settings.DateType == dt_NoneCare) {
@@ -169,7 +189,8 @@ bool CheckRangeOrder(const TRangeSettings& settings, const TRangeTexts& texts) {
       swap = FloatValue(beginValue) > FloatValue(finalValue);
       break;
     }
-    case vt_OtherMask: return false;
+    case vt_OtherMask:
+      return false;
   }
   if (swap) Swap(texts);
   return swap;

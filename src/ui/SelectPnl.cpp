@@ -27,7 +27,9 @@ const std::vector<std::string_view> kIconRows = {
 const bool kIconRegistered = [] {
   RegisterBitmapResource("TSELECTPANEL", [](TBitmap& bitmap) {
     PaintPixelArt(bitmap, kIconRows,
-                  {{'.', RGB(0xC0, 0xC0, 0xC0)}, {'D', RGB(0x80, 0x80, 0x80)}, {'W', RGB(0xFF, 0xFF, 0xFF)},
+                  {{'.', RGB(0xC0, 0xC0, 0xC0)},
+                   {'D', RGB(0x80, 0x80, 0x80)},
+                   {'W', RGB(0xFF, 0xFF, 0xFF)},
                    {'B', RGB(0x00, 0x00, 0x80)}});
   });
   return true;
@@ -37,7 +39,8 @@ void SetChildrenEnabled(TWinControl& parent, bool value) {
   for (int i = 0; i < parent.ControlCount(); ++i) {
     TControl* child = parent.Controls(i);
     child->SetEnabled(value);
-    if (auto* windowed = dynamic_cast<TWinControl*>(child); windowed && windowed->ControlCount() > 0) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(child);
+        windowed && windowed->ControlCount() > 0) {
       SetChildrenEnabled(*windowed, value);
     }
   }
@@ -69,9 +72,10 @@ TSelectPanel::TSelectPanel(TComponent* owner) : TGroupBox(owner) {
   finalWords_.Add(GB(u8"止"));
   finalWords_.Add(GB(u8"止"));
   hintWord_ = GB(u8"区间选择");
-  for (const char8_t* hint : {u8"用户自定输入方式", u8"区间选择-起始信息", u8"区间选择-起始信息开窗", u8"区间选择-截止信息",
-                              u8"区间选择-截止信息开窗", u8"多选-己选择的信息", u8"多选-信息开窗", u8"多选-删除一笔信息",
-                              u8"多选-删除己选信息"}) {
+  for (const char8_t* hint :
+       {u8"用户自定输入方式", u8"区间选择-起始信息", u8"区间选择-起始信息开窗",
+        u8"区间选择-截止信息", u8"区间选择-截止信息开窗", u8"多选-己选择的信息", u8"多选-信息开窗",
+        u8"多选-删除一笔信息", u8"多选-删除己选信息"}) {
     childHints_.Add(GB(hint));
   }
   CreateChildren();
@@ -203,12 +207,14 @@ TPoint TSelectPanel::ToPanel(const TControl& child, int x, int y) const {
 // coordinates (keepSender), or with the panel as sender in panel coordinates.
 void TSelectPanel::ForwardMouse(TControl& child, bool keepSender) {
   TControl* source = &child;
-  child.OnMouseDown = [this, source, keepSender](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+  child.OnMouseDown = [this, source, keepSender](TObject*, TMouseButton button, TShiftState shift,
+                                                 int x, int y) {
     if (!OnMouseDown) return;
     TPoint p = keepSender ? TPoint{x, y} : ToPanel(*source, x, y);
     OnMouseDown(keepSender ? static_cast<TObject*>(source) : this, button, shift, p.X, p.Y);
   };
-  child.OnMouseUp = [this, source, keepSender](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+  child.OnMouseUp = [this, source, keepSender](TObject*, TMouseButton button, TShiftState shift,
+                                               int x, int y) {
     if (!OnMouseUp) return;
     TPoint p = keepSender ? TPoint{x, y} : ToPanel(*source, x, y);
     OnMouseUp(keepSender ? static_cast<TObject*>(source) : this, button, shift, p.X, p.Y);
@@ -239,7 +245,8 @@ void TSelectPanel::ForwardDrag(TControl& child) {
     TPoint p = ToPanel(*source, x, y);
     OnDragDrop(this, dragged, p.X, p.Y);
   };
-  child.OnDragOver = [this, source](TObject*, TObject* dragged, int x, int y, TDragState state, bool& accept) {
+  child.OnDragOver = [this, source](TObject*, TObject* dragged, int x, int y, TDragState state,
+                                    bool& accept) {
     if (!OnDragOver) return;
     TPoint p = ToPanel(*source, x, y);
     OnDragOver(this, dragged, p.X, p.Y, state, accept);
@@ -269,13 +276,14 @@ void TSelectPanel::ForwardDock(TWinControl& child) {
     TPoint p = ToPanel(*source, x, y);
     OnDockDrop(this, dragged, p.X, p.Y);
   };
-  child.OnDockOver = [this, source](TObject*, TDragDockObject* dragged, int x, int y, TDragState state,
-                                    bool& accept) {
+  child.OnDockOver = [this, source](TObject*, TDragDockObject* dragged, int x, int y,
+                                    TDragState state, bool& accept) {
     if (!OnDockOver) return;
     TPoint p = ToPanel(*source, x, y);
     OnDockOver(this, dragged, p.X, p.Y, state, accept);
   };
-  child.OnGetSiteInfo = [this](TObject*, TControl* client, TRect& influence, TPoint mouse, bool& canDock) {
+  child.OnGetSiteInfo = [this](TObject*, TControl* client, TRect& influence, TPoint mouse,
+                               bool& canDock) {
     if (OnGetSiteInfo) OnGetSiteInfo(this, client, influence, mouse, canDock);
   };
   child.OnUnDock = [this](TObject*, TControl* client, TWinControl* newTarget, bool& allow) {
@@ -303,21 +311,24 @@ void TSelectPanel::WireEvents() {
   ForwardDrag(*choiceCheckBox_);
   ForwardDock(*choiceCheckBox_);
 
-  for (TControl* child : std::initializer_list<TControl*>{rangePanel_, listPanel_, beginLabel_, finalLabel_}) {
+  for (TControl* child :
+       std::initializer_list<TControl*>{rangePanel_, listPanel_, beginLabel_, finalLabel_}) {
     clicks(*child, false);
     ForwardMouse(*child, false);
     ForwardDrag(*child);
   }
-  for (TWinControl* child : std::initializer_list<TWinControl*>{rangePanel_, listPanel_}) ForwardDock(*child);
-  for (TWinControl* child : std::initializer_list<TWinControl*>{beginEdit_, finalEdit_, listView_}) {
+  for (TWinControl* child : std::initializer_list<TWinControl*>{rangePanel_, listPanel_})
+    ForwardDock(*child);
+  for (TWinControl* child :
+       std::initializer_list<TWinControl*>{beginEdit_, finalEdit_, listView_}) {
     clicks(*child, true);
     ForwardMouse(*child, true);
     ForwardKeys(*child);
     ForwardDrag(*child);
     ForwardDock(*child);
   }
-  for (TControl* button :
-       std::initializer_list<TControl*>{beginButton_, finalButton_, listButton_, deleteButton_, clearButton_}) {
+  for (TControl* button : std::initializer_list<TControl*>{beginButton_, finalButton_, listButton_,
+                                                           deleteButton_, clearButton_}) {
     ForwardMouse(*button, false);
   }
 
@@ -337,7 +348,8 @@ void TSelectPanel::WireEvents() {
   listView_->OnChange = [this](TObject* sender, TListItem* item, TItemChange change) {
     if (OnItemChange) OnItemChange(sender, item, change);
   };
-  listView_->OnChanging = [this](TObject* sender, TListItem* item, TItemChange change, bool& allow) {
+  listView_->OnChanging = [this](TObject* sender, TListItem* item, TItemChange change,
+                                 bool& allow) {
     if (OnItemChanging) OnItemChanging(sender, item, change, allow);
   };
 }
@@ -354,7 +366,8 @@ std::string TSelectPanel::Word(const TStringList& words, int line) const {
 
 void TSelectPanel::SizeCheckBox() {
   TSize text = MeasureText(choiceCheckBox_->Font(), choiceCheckBox_->Caption());
-  choiceCheckBox_->SetBounds(choiceCheckBox_->Left(), choiceCheckBox_->Top(), text.cx + 24, text.cy + 2);
+  choiceCheckBox_->SetBounds(choiceCheckBox_->Left(), choiceCheckBox_->Top(), text.cx + 24,
+                             text.cy + 2);
 }
 
 void TSelectPanel::Relayout() {
@@ -366,9 +379,15 @@ void TSelectPanel::Relayout() {
 void TSelectPanel::LayoutFor(TSelectStyle style) {
   if (!ready_) return;
   switch (style) {
-    case sp_Range: RangeLayout(); break;
-    case sp_Discrete: DiscreteLayout(); break;
-    case sp_UserChoice: UserChoiceLayout(); break;
+    case sp_Range:
+      RangeLayout();
+      break;
+    case sp_Discrete:
+      DiscreteLayout();
+      break;
+    case sp_UserChoice:
+      UserChoiceLayout();
+      break;
   }
 }
 
@@ -408,10 +427,12 @@ void TSelectPanel::UserChoiceLayout() {
 
 void TSelectPanel::UserChoicePlacement() {
   choiceCheckBox_->BringToFront();
-  choiceCheckBox_->SetBounds(16, CaptionHeight() + 1, choiceCheckBox_->Width(), choiceCheckBox_->Height());
+  choiceCheckBox_->SetBounds(16, CaptionHeight() + 1, choiceCheckBox_->Width(),
+                             choiceCheckBox_->Height());
   TPanel* front = userChoice_ ? rangePanel_ : listPanel_;
   TPanel* back = userChoice_ ? listPanel_ : rangePanel_;
-  int top = MeasureText(choiceCheckBox_->Font(), choiceCheckBox_->Caption()).cy + choiceCheckBox_->Top() + 2;
+  int top = MeasureText(choiceCheckBox_->Font(), choiceCheckBox_->Caption()).cy +
+            choiceCheckBox_->Top() + 2;
   PlaceSubPanels(front, back, top, 0);
 }
 
@@ -419,12 +440,14 @@ void TSelectPanel::HorizontalRange() {
   const int w = rangePanel_->Width();
   const int h = rangePanel_->Height();
   beginLabel_->SetCaption(Word(beginWords_, 0));
-  beginLabel_->SetBounds(2, (h - beginEdit_->Height()) / 2, beginLabel_->Width(), beginLabel_->Height());
+  beginLabel_->SetBounds(2, (h - beginEdit_->Height()) / 2, beginLabel_->Width(),
+                         beginLabel_->Height());
   const int top = beginLabel_->Top();
   const int labelRight = beginLabel_->Left() + beginLabel_->Width();
   int editWidth = 0;
   if (canOpenWin_) {
-    editWidth = (w - labelRight - 2 - beginButton_->Width() - 2 - finalLabel_->Width() - 2 - finalButton_->Width() - 2) /
+    editWidth = (w - labelRight - 2 - beginButton_->Width() - 2 - finalLabel_->Width() - 2 -
+                 finalButton_->Width() - 2) /
                     2 -
                 1;
   } else {
@@ -432,17 +455,18 @@ void TSelectPanel::HorizontalRange() {
   }
   beginEdit_->SetBounds(labelRight + 1, top, editWidth, beginEdit_->Height());
   if (canOpenWin_) {
-    beginButton_->SetBounds(beginEdit_->Left() + beginEdit_->Width() + 2, top, beginButton_->Width(),
-                            beginButton_->Height());
+    beginButton_->SetBounds(beginEdit_->Left() + beginEdit_->Width() + 2, top,
+                            beginButton_->Width(), beginButton_->Height());
   }
   finalLabel_->SetCaption(Word(finalWords_, 0));
   int finalLeft = canOpenWin_ ? beginButton_->Left() + beginButton_->Width() + 2
                               : beginEdit_->Left() + beginEdit_->Width() + 4;
   finalLabel_->SetBounds(finalLeft, top, finalLabel_->Width(), finalLabel_->Height());
-  finalEdit_->SetBounds(finalLabel_->Left() + finalLabel_->Width() + 2, top, beginEdit_->Width(), finalEdit_->Height());
+  finalEdit_->SetBounds(finalLabel_->Left() + finalLabel_->Width() + 2, top, beginEdit_->Width(),
+                        finalEdit_->Height());
   if (canOpenWin_) {
-    finalButton_->SetBounds(finalEdit_->Left() + finalEdit_->Width() + 2, top, finalButton_->Width(),
-                            finalButton_->Height());
+    finalButton_->SetBounds(finalEdit_->Left() + finalEdit_->Width() + 2, top,
+                            finalButton_->Width(), finalButton_->Height());
   }
 }
 
@@ -456,26 +480,29 @@ void TSelectPanel::VerticalRange() {
   int editWidth = canOpenWin_ ? w - labelRight - 2 - beginButton_->Width() - 2 : w - labelRight - 2;
   beginEdit_->SetBounds(labelRight + 2, beginLabel_->Top(), editWidth, beginEdit_->Height());
   if (canOpenWin_) {
-    beginButton_->SetBounds(beginEdit_->Left() + beginEdit_->Width() + 1, beginLabel_->Top(), beginButton_->Width(),
-                            beginButton_->Height());
+    beginButton_->SetBounds(beginEdit_->Left() + beginEdit_->Width() + 1, beginLabel_->Top(),
+                            beginButton_->Width(), beginButton_->Height());
   }
   finalLabel_->SetCaption(Word(finalWords_, 1));
-  finalLabel_->SetBounds(beginLabel_->Left(), gap + beginLabel_->Top() + beginEdit_->Height(), finalLabel_->Width(),
-                         finalLabel_->Height());
-  finalEdit_->SetBounds(beginEdit_->Left(), finalLabel_->Top(), beginEdit_->Width(), finalEdit_->Height());
+  finalLabel_->SetBounds(beginLabel_->Left(), gap + beginLabel_->Top() + beginEdit_->Height(),
+                         finalLabel_->Width(), finalLabel_->Height());
+  finalEdit_->SetBounds(beginEdit_->Left(), finalLabel_->Top(), beginEdit_->Width(),
+                        finalEdit_->Height());
   if (canOpenWin_) {
-    finalButton_->SetBounds(beginButton_->Left(), finalLabel_->Top(), finalButton_->Width(), finalButton_->Height());
+    finalButton_->SetBounds(beginButton_->Left(), finalLabel_->Top(), finalButton_->Width(),
+                            finalButton_->Height());
   }
 }
 
 void TSelectPanel::ListArrangement() {
   int listWidth = listPanel_->Width() - listView_->Left() - listButton_->Width() - 3;
   listView_->SetBounds(listView_->Left(), 0, listWidth, listPanel_->Height());
-  listButton_->SetBounds(listView_->Width() + 2, listView_->Top(), listButton_->Width(), listButton_->Height());
-  deleteButton_->SetBounds(listButton_->Left(), listButton_->Top() + listButton_->Height(), deleteButton_->Width(),
-                           deleteButton_->Height());
-  clearButton_->SetBounds(deleteButton_->Left(), deleteButton_->Top() + deleteButton_->Height(), clearButton_->Width(),
-                          clearButton_->Height());
+  listButton_->SetBounds(listView_->Width() + 2, listView_->Top(), listButton_->Width(),
+                         listButton_->Height());
+  deleteButton_->SetBounds(listButton_->Left(), listButton_->Top() + listButton_->Height(),
+                           deleteButton_->Width(), deleteButton_->Height());
+  clearButton_->SetBounds(deleteButton_->Left(), deleteButton_->Top() + deleteButton_->Height(),
+                          clearButton_->Width(), clearButton_->Height());
 }
 
 void TSelectPanel::ApplyStyleVisibility(TSelectStyle style) {
@@ -492,7 +519,9 @@ void TSelectPanel::SwapOtherSize() {
   // the stored size: it already is the shape of the stored style.
   if (TWinControl* parent = Parent()) {
     TComponentState state = parent->ComponentState();
-    if (state == (csLoading | csReading) || state == (csLoading | csReading | csDesigning | csAncestor)) return;
+    if (state == (csLoading | csReading) ||
+        state == (csLoading | csReading | csDesigning | csAncestor))
+      return;
   }
   int width = Width();
   int height = Height();
@@ -628,7 +657,8 @@ void TSelectPanel::SetSortListBox(bool value) {
 TStringList* TSelectPanel::ColumnCaptions() {
   rebuildingCaptions_ = true;
   columnCaptions_.Clear();
-  for (int i = 0; i < listView_->Columns().Count(); ++i) columnCaptions_.Add(listView_->Columns()[i].Caption());
+  for (int i = 0; i < listView_->Columns().Count(); ++i)
+    columnCaptions_.Add(listView_->Columns()[i].Caption());
   rebuildingCaptions_ = false;
   return &columnCaptions_;
 }
@@ -795,16 +825,20 @@ TPropInfo ListProperty(const char* name, const char* typeName, G getter) {
   return p;
 }
 
-const TClassRegistration kipMaskEditClass("TKipMaskEdit", "TMaskEdit",
-                                          [](TClassInfo& c) { SetComponentFactory<TKipMaskEdit>(c); });
-const TClassRegistration kipListViewClass("TKipListView", "TListView",
-                                          [](TClassInfo& c) { SetComponentFactory<TKipListView>(c); });
-const TClassRegistration kipCheckBoxClass("TKipCheckBox", "TBitCheckBox",
-                                          [](TClassInfo& c) { SetComponentFactory<TKipCheckBox>(c); });
+const TClassRegistration kipMaskEditClass("TKipMaskEdit", "TMaskEdit", [](TClassInfo& c) {
+  SetComponentFactory<TKipMaskEdit>(c);
+});
+const TClassRegistration kipListViewClass("TKipListView", "TListView", [](TClassInfo& c) {
+  SetComponentFactory<TKipListView>(c);
+});
+const TClassRegistration kipCheckBoxClass("TKipCheckBox", "TBitCheckBox", [](TClassInfo& c) {
+  SetComponentFactory<TKipCheckBox>(c);
+});
 
 const TClassRegistration selectPanelClass("TSelectPanel", "TGroupBox", [](TClassInfo& c) {
   using T = TSelectPanel;
-  c.Properties<T>().Boolean("AutoChangeDateSite", &T::AutoChangeDateSite, &T::SetAutoChangeDateSite, true);
+  c.Properties<T>().Boolean("AutoChangeDateSite", &T::AutoChangeDateSite, &T::SetAutoChangeDateSite,
+                            true);
   c.AddProperty(ListProperty("BeginWords", "TStrings", &T::BeginWords));
   c.Properties<T>()
       .Boolean("ColumnsAutoSize", &T::ColumnsAutoSize, &T::SetColumnsAutoSize)
@@ -816,8 +850,8 @@ const TClassRegistration selectPanelClass("TSelectPanel", "TGroupBox", [](TClass
   c.AddProperty(ListProperty("Columns", "TListColumns", &T::Columns));
   c.Properties<T>()
       .Enum("DateType", "TDateType",
-            {"dt_NoneCare", "dt_YYYYMMDD", "dt_MMDDYYYY", "dt_DDMMYYYY", "dt_YYMMDD", "dt_YYYMMDD"}, &T::DateType,
-            &T::SetDateType, 0)
+            {"dt_NoneCare", "dt_YYYYMMDD", "dt_MMDDYYYY", "dt_DDMMYYYY", "dt_YYMMDD", "dt_YYYMMDD"},
+            &T::DateType, &T::SetDateType, 0)
       // The panel's strings declare no stream default: they are written even when empty.
       .String("DateSign", "string", &T::DateSign, &T::SetDateSign)
       .StoreEmpty()
@@ -837,11 +871,13 @@ const TClassRegistration selectPanelClass("TSelectPanel", "TGroupBox", [](TClass
       .Integer("OtherWidth", "Integer", &T::OtherWidth, &T::SetOtherWidth)
       .Boolean("ShowColumnHeader", &T::ShowColumnHeader, &T::SetShowColumnHeader)
       .Boolean("SortListBox", &T::SortListBox, &T::SetSortListBox, false)
-      .Enum("Style", "TSelectStyle", {"sp_Range", "sp_Discrete", "sp_UserChoice"}, &T::Style, &T::SetStyle)
+      .Enum("Style", "TSelectStyle", {"sp_Range", "sp_Discrete", "sp_UserChoice"}, &T::Style,
+            &T::SetStyle)
       .Boolean("UseDiscard", &T::UseDiscard, &T::SetUseDiscard)
       .Boolean("UserChoice", &T::UserChoice, &T::SetUserChoice)
       .Boolean("UseVertical", &T::UseVertical, &T::SetUseVertical)
-      .Enum("ValueType", "TValueType", {"vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask"},
+      .Enum("ValueType", "TValueType",
+            {"vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask"},
             &T::ValueType, &T::SetValueType)
       .Event("OnOpenWinClick", "TOpenWinClickEvent", &T::OnOpenWinClick)
       .Event("OnClearClick", "TNotifyEvent", &T::OnClearClick)

@@ -43,17 +43,26 @@ using SelectPnl::vt_String;
 using SelectPnl::vt_Time;
 
 enum TSelectStyle : uint8_t { sp_Range, sp_Discrete, sp_UserChoice };
-enum TDateType : uint8_t { dt_NoneCare, dt_YYYYMMDD, dt_MMDDYYYY, dt_DDMMYYYY, dt_YYMMDD, dt_YYYMMDD };
+enum TDateType : uint8_t {
+  dt_NoneCare,
+  dt_YYYYMMDD,
+  dt_MMDDYYYY,
+  dt_DDMMYYYY,
+  dt_YYMMDD,
+  dt_YYYMMDD
+};
 enum TCheckDuplicate : uint8_t { cd_None, cd_CheckCase, cd_CaseInsensitive };
 
 class TSelectPanel;
 
 using TOpenWinClickEvent = std::function<void(TSelectPanel* senderParent, TWinControl* sender)>;
 using TDeleteClickEvent = std::function<void(TObject* sender, bool& accept)>;
-using TStyleChangingEvent =
-    std::function<void(TObject* sender, TSelectStyle nowStyle, TSelectStyle& newStyle, bool& accept)>;
-using TStyleChangeEvent = std::function<void(TObject* sender, TSelectStyle oldStyle, TSelectStyle newStyle)>;
-using TListViewSelectItemEvent = std::function<void(TObject* sender, TListItem* xItem, int xIndex, bool xIsSelect)>;
+using TStyleChangingEvent = std::function<void(TObject* sender, TSelectStyle nowStyle,
+                                               TSelectStyle& newStyle, bool& accept)>;
+using TStyleChangeEvent =
+    std::function<void(TObject* sender, TSelectStyle oldStyle, TSelectStyle newStyle)>;
+using TListViewSelectItemEvent =
+    std::function<void(TObject* sender, TListItem* xItem, int xIndex, bool xIsSelect)>;
 using TListViewDataChangeEvent = TLVChangeEvent;
 using TListViewDataChangingEvent = TLVChangingEvent;
 

@@ -73,7 +73,8 @@ TfrmStatus::~TfrmStatus() { DoDestroy(); }
 
 void TfrmStatus::FormDestroy(TObject*) {}
 
-void TfrmStatus::ShowProgress(const std::string& kind, const std::string& title, int maximum, int minimum) {
+void TfrmStatus::ShowProgress(const std::string& kind, const std::string& title, int maximum,
+                              int minimum) {
   TCaptions captions = CaptionsFor(kind, title);
   SetCaption(captions.Window);
   Label1->SetCaption(captions.Label);

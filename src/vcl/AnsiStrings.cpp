@@ -6,7 +6,8 @@ namespace {
 template <class F>
 void ForEachChar(std::string_view text, F&& visit) {
   for (size_t i = 0; i < text.size();) {
-    size_t length = IsDbcsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    size_t length =
+        IsDbcsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
     visit(i, length);
     i += length;
   }
@@ -43,7 +44,9 @@ int CompareFolded(std::string_view a, std::string_view b) {
 
 std::string AnsiUpperCase(std::string_view text) {
   std::string result(text);
-  ForEachChar(text, [&](size_t i, size_t length) { result[i] = static_cast<char>(FoldedByte(text, i, length)); });
+  ForEachChar(text, [&](size_t i, size_t length) {
+    result[i] = static_cast<char>(FoldedByte(text, i, length));
+  });
   return result;
 }
 

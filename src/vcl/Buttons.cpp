@@ -16,9 +16,9 @@ const std::vector<std::pair<char, TColor>> kKindPalette = {
 };
 
 const std::vector<std::string_view> kOkRows = {
-    "..............", "............G.", "...........GG.", "..........GGG.", ".........GGG..",
-    "..G.....GGG...", "..GG...GGG....", "..GGG.GGG.....", "...GGGGG......", "....GGG.......",
-    ".....G........", "..............",
+    "..............", "............G.", "...........GG.", "..........GGG.",
+    ".........GGG..", "..G.....GGG...", "..GG...GGG....", "..GGG.GGG.....",
+    "...GGGGG......", "....GGG.......", ".....G........", "..............",
 };
 
 const std::vector<std::string_view> kCancelRows = {
@@ -28,7 +28,8 @@ const std::vector<std::string_view> kCancelRows = {
 
 const bool kKindGlyphsRegistered = [] {
   RegisterBitmapResource("BBOK", [](TBitmap& b) { PaintPixelArt(b, kOkRows, kKindPalette); });
-  RegisterBitmapResource("BBCANCEL", [](TBitmap& b) { PaintPixelArt(b, kCancelRows, kKindPalette); });
+  RegisterBitmapResource("BBCANCEL",
+                         [](TBitmap& b) { PaintPixelArt(b, kCancelRows, kKindPalette); });
   return true;
 }();
 
@@ -61,7 +62,8 @@ void DrawDisabledImage(TCanvas& canvas, int x, int y, const TBitmap& image) {
   for (int py = 0; py < image.Height(); ++py) {
     for (int px = 0; px < image.Width(); ++px) {
       TColor pixel = image.Pixel(px, py);
-      bool dark = pixel != key && (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) < 3 * 0xC0;
+      bool dark =
+          pixel != key && (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) < 3 * 0xC0;
       if (dark) any = true;
       mask.SetPixel(px, py, dark ? clBlack : clWhite);
     }
@@ -73,7 +75,8 @@ void DrawDisabledImage(TCanvas& canvas, int x, int y, const TBitmap& image) {
     TColor rgb = ColorToRGB(color);
     for (int py = 0; py < copy.Height(); ++py) {
       for (int px = 0; px < copy.Width(); ++px) {
-        if (mask.Pixel(px, py) == clBlack) copy.SetPixel(px, py, rgb == clWhite ? RGB(0xFE, 0xFE, 0xFE) : rgb);
+        if (mask.Pixel(px, py) == clBlack)
+          copy.SetPixel(px, py, rgb == clWhite ? RGB(0xFE, 0xFE, 0xFE) : rgb);
       }
     }
     canvas.Draw(left, top, copy);
@@ -87,7 +90,8 @@ struct TFaceLayout {
   TPoint TextPos;
 };
 
-TFaceLayout CalcLayout(const TRect& rect, TSize glyph, TSize text, TButtonLayout layout, int margin, int spacing) {
+TFaceLayout CalcLayout(const TRect& rect, TSize glyph, TSize text, TButtonLayout layout, int margin,
+                       int spacing) {
   TFaceLayout result;
   int clientW = rect.Width();
   int clientH = rect.Height();
@@ -137,7 +141,8 @@ void DrawButtonFace(TCanvas& canvas, const TRect& rect, const TButtonFace& face)
   if (glyphSize.cx == 0) glyph = nullptr;
   std::string shown = StripAccelerator(face.Caption);
   TSize textSize = shown.empty() ? TSize{} : canvas.TextExtent(shown);
-  TFaceLayout layout = CalcLayout(rect, glyph ? glyphSize : TSize{}, textSize, face.Layout, face.Margin, face.Spacing);
+  TFaceLayout layout = CalcLayout(rect, glyph ? glyphSize : TSize{}, textSize, face.Layout,
+                                  face.Margin, face.Spacing);
   int shift = face.Pressed || face.Down ? 1 : 0;
   if (glyph) {
     int index = 0;
@@ -159,12 +164,14 @@ void DrawButtonFace(TCanvas& canvas, const TRect& rect, const TButtonFace& face)
     }
   }
   if (shown.empty()) return;
-  TRect textRect = Bounds(layout.TextPos.X + shift, layout.TextPos.Y + shift, textSize.cx, textSize.cy);
+  TRect textRect =
+      Bounds(layout.TextPos.X + shift, layout.TextPos.Y + shift, textSize.cx, textSize.cy);
   TColor color = canvas.Font().Color();
   if (!face.Enabled) {
     canvas.Font().SetColor(clBtnHighlight);
-    DrawAcceleratedText(canvas, Bounds(textRect.Left + 1, textRect.Top + 1, textSize.cx, textSize.cy), face.Caption,
-                        tfSingleLine);
+    DrawAcceleratedText(canvas,
+                        Bounds(textRect.Left + 1, textRect.Top + 1, textSize.cx, textSize.cy),
+                        face.Caption, tfSingleLine);
     canvas.Font().SetColor(clBtnShadow);
   }
   DrawAcceleratedText(canvas, textRect, face.Caption, tfSingleLine);
@@ -173,7 +180,8 @@ void DrawButtonFace(TCanvas& canvas, const TRect& rect, const TButtonFace& face)
 
 // ---- TSpeedButton ----
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(std::make_unique<TBitmap>()) {
+TSpeedButton::TSpeedButton(TComponent* owner)
+    : TGraphicControl(owner), glyph_(std::make_unique<TBitmap>()) {
   SetBounds(0, 0, 23, 22);
   SetControlStyle(csCaptureMouse | csDoubleClicks | csClickEvents | csSetCaption);
   SetParentColor(false);
@@ -291,9 +299,11 @@ void TSpeedButton::WndProc(TMessage& message) {
       if (flat_) Invalidate();
       break;
     case CM_ENABLEDCHANGED:
-      state_ = Enabled() ? (down_ ? TButtonState::bsExclusive : TButtonState::bsUp) : TButtonState::bsDisabled;
+      state_ = Enabled() ? (down_ ? TButtonState::bsExclusive : TButtonState::bsUp)
+                         : TButtonState::bsDisabled;
       break;
-    default: break;
+    default:
+      break;
   }
   TGraphicControl::WndProc(message);
 }
@@ -353,7 +363,8 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
   SetDefault(kind == TBitBtnKind::bkOK || kind == TBitBtnKind::bkYes);
   SetCancel(kind == TBitBtnKind::bkCancel || kind == TBitBtnKind::bkNo);
   bool ok = kind == TBitBtnKind::bkOK || kind == TBitBtnKind::bkYes;
-  bool cancel = kind == TBitBtnKind::bkCancel || kind == TBitBtnKind::bkNo || kind == TBitBtnKind::bkClose;
+  bool cancel =
+      kind == TBitBtnKind::bkCancel || kind == TBitBtnKind::bkNo || kind == TBitBtnKind::bkClose;
   if (ok) SetModalResult(mrOk);
   if (cancel) SetModalResult(mrCancel);
   if (Caption().empty()) SetCaption(ok ? "OK" : (cancel ? "Cancel" : ""));
@@ -413,7 +424,8 @@ void TBitBtn::Paint(TCanvas& canvas) {
 
 namespace {
 
-const std::vector<std::string> kLayoutNames = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
+const std::vector<std::string> kLayoutNames = {"blGlyphLeft", "blGlyphRight", "blGlyphTop",
+                                               "blGlyphBottom"};
 
 const TClassRegistration speedButtonClass("TSpeedButton", "TGraphicControl", [](TClassInfo& c) {
   c.Properties<TSpeedButton>()
@@ -425,11 +437,13 @@ const TClassRegistration speedButtonClass("TSpeedButton", "TGraphicControl", [](
       .Boolean("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat, false)
       .Object("Font", "TFont", &TSpeedButton::FontPtr)
       .Object("Glyph", "TBitmap", &TSpeedButton::GlyphPtr)
-      .Enum("Layout", "TButtonLayout", kLayoutNames, &TSpeedButton::Layout, &TSpeedButton::SetLayout, 0)
+      .Enum("Layout", "TButtonLayout", kLayoutNames, &TSpeedButton::Layout,
+            &TSpeedButton::SetLayout, 0)
       .Integer("Margin", "Integer", &TSpeedButton::Margin, &TSpeedButton::SetMargin, -1)
       .Integer("NumGlyphs", "TNumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs, 1)
       .Boolean("ParentFont", &TSpeedButton::ParentFont, &TSpeedButton::SetParentFont, true)
-      .Boolean("ParentShowHint", &TSpeedButton::ParentShowHint, &TSpeedButton::SetParentShowHint, true)
+      .Boolean("ParentShowHint", &TSpeedButton::ParentShowHint, &TSpeedButton::SetParentShowHint,
+               true)
       .Boolean("ShowHint", &TSpeedButton::ShowHint, &TSpeedButton::SetShowHint)
       .Integer("Spacing", "Integer", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing, 4)
       .Boolean("Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent, true)
@@ -446,8 +460,8 @@ const TClassRegistration bitBtnClass("TBitBtn", "TButton", [](TClassInfo& c) {
   c.Properties<TBitBtn>()
       .Object("Glyph", "TBitmap", &TBitBtn::GlyphPtr)
       .Enum("Kind", "TBitBtnKind",
-            {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry", "bkIgnore",
-             "bkAll"},
+            {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort",
+             "bkRetry", "bkIgnore", "bkAll"},
             &TBitBtn::Kind, &TBitBtn::SetKind, 0)
       .Enum("Layout", "TButtonLayout", kLayoutNames, &TBitBtn::Layout, &TBitBtn::SetLayout, 0)
       .Integer("NumGlyphs", "TNumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1);

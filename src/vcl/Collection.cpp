@@ -1,8 +1,8 @@
 #include "vcl/Collection.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "vcl/TypInfo.h"
 
@@ -13,14 +13,16 @@ void TCollectionItem::Changed() {
 }
 
 TCollectionItem& TCollection::Item(int index) const {
-  if (index < 0 || index >= Count()) throw EStringListError(fmt::format("List index out of bounds ({})", index));
+  if (index < 0 || index >= Count())
+    throw EStringListError(fmt::format("List index out of bounds ({})", index));
   return *items_[static_cast<size_t>(index)];
 }
 
 TCollectionItem& TCollection::AddItem() { return InsertItem(Count()); }
 
 TCollectionItem& TCollection::InsertItem(int index) {
-  if (index < 0 || index > Count()) throw EStringListError(fmt::format("List index out of bounds ({})", index));
+  if (index < 0 || index > Count())
+    throw EStringListError(fmt::format("List index out of bounds ({})", index));
   auto item = factory_(this);
   TCollectionItem& added = *item;
   items_.insert(items_.begin() + index, std::move(item));

@@ -1,8 +1,8 @@
 #include "vcl/ComCtrls.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "vcl/AnsiStrings.h"
 #include "vcl/TypInfo.h"
@@ -74,7 +74,8 @@ void TStatusBar::Paint(TCanvas& canvas) {
     uint32_t flags = tfVerticalCenter | tfSingleLine;
     if (panel.Alignment() == TAlignment::taCenter) flags |= tfCenter;
     if (panel.Alignment() == TAlignment::taRightJustify) flags |= tfRight;
-    canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top, rect.Right - 2, rect.Bottom), panel.Text(), flags);
+    canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top, rect.Right - 2, rect.Bottom), panel.Text(),
+                           flags);
     x = right + 2;
   }
 }
@@ -176,7 +177,9 @@ int TListItems::IndexOf(const TListItem* item) const {
 
 void TListItems::Sort(const std::function<bool(const TListItem&, const TListItem&)>& less) {
   std::stable_sort(items_.begin(), items_.end(),
-                   [&](const std::unique_ptr<TListItem>& a, const std::unique_ptr<TListItem>& b) { return less(*a, *b); });
+                   [&](const std::unique_ptr<TListItem>& a, const std::unique_ptr<TListItem>& b) {
+                     return less(*a, *b);
+                   });
   Changed();
 }
 
@@ -254,7 +257,8 @@ void TCustomListView::AlphaSort() {
 
 int TCustomListView::ColumnWidth(int index) const {
   const TListColumn& column = columns_[index];
-  if (column.Width() != LVSCW_AUTOSIZE && column.Width() != LVSCW_AUTOSIZE_USEHEADER) return column.Width();
+  if (column.Width() != LVSCW_AUTOSIZE && column.Width() != LVSCW_AUTOSIZE_USEHEADER)
+    return column.Width();
   int widest = 0;
   for (int r = 0; r < items_.Count(); ++r) {
     const TListItem& item = items_[r];
@@ -266,7 +270,8 @@ int TCustomListView::ColumnWidth(int index) const {
     }
     if (text) widest = std::max(widest, MeasureText(Font(), *text).cx);
   }
-  if (column.Width() == LVSCW_AUTOSIZE_USEHEADER) widest = std::max(widest, MeasureText(Font(), column.Caption()).cx + 4);
+  if (column.Width() == LVSCW_AUTOSIZE_USEHEADER)
+    widest = std::max(widest, MeasureText(Font(), column.Caption()).cx + 4);
   return widest + 8;
 }
 
@@ -358,8 +363,8 @@ void TCustomListView::Paint(TCanvas& canvas) {
       DrawRaisedFrame(canvas, header);
       canvas.Brush().SetColor(clBtnFace);
       canvas.FillRect(header);
-      canvas.TextRectAligned(Rect(header.Left + 2, header.Top, header.Right, header.Bottom), columns_[c].Caption(),
-                             tfVerticalCenter | tfSingleLine);
+      canvas.TextRectAligned(Rect(header.Left + 2, header.Top, header.Right, header.Bottom),
+                             columns_[c].Caption(), tfVerticalCenter | tfSingleLine);
       x += widths[static_cast<size_t>(c)];
     }
     y += lineHeight + 2;
@@ -376,7 +381,8 @@ void TCustomListView::Paint(TCanvas& canvas) {
       canvas.Brush().SetColor(fill ? clHighlight : Color());
       canvas.FillRect(cell);
       canvas.Font().SetColor(fill ? clHighlightText : Font().Color());
-      std::string text = c == 0 ? item.Caption() : (c - 1 < item.SubItems().Count() ? item.SubItems()[c - 1] : "");
+      std::string text =
+          c == 0 ? item.Caption() : (c - 1 < item.SubItems().Count() ? item.SubItems()[c - 1] : "");
       canvas.TextRectAligned(Rect(cell.Left + 2, cell.Top, cell.Right, cell.Bottom), text,
                              tfVerticalCenter | tfSingleLine);
       x += width;
@@ -494,7 +500,8 @@ void TCustomTreeView::Paint(TCanvas& canvas) {
   for (int i = 0; i < items_.Count() && y < rect.Bottom; ++i) {
     TTreeNode& node = items_[i];
     bool shown = true;
-    for (TTreeNode* parent = node.Parent(); parent; parent = parent->Parent()) shown = shown && parent->Expanded();
+    for (TTreeNode* parent = node.Parent(); parent; parent = parent->Parent())
+      shown = shown && parent->Expanded();
     if (!shown) continue;
     int x = rect.Left + 4 + node.Level() * 19;
     bool selected = &node == selected_;
@@ -502,7 +509,8 @@ void TCustomTreeView::Paint(TCanvas& canvas) {
     canvas.Font().SetColor(selected ? clHighlightText : Font().Color());
     TSize size = canvas.TextExtent(node.Text());
     canvas.FillRect(Rect(x, y, x + size.cx + 2, y + lineHeight));
-    canvas.TextRectAligned(Rect(x + 1, y, rect.Right, y + lineHeight), node.Text(), tfVerticalCenter | tfSingleLine);
+    canvas.TextRectAligned(Rect(x + 1, y, rect.Right, y + lineHeight), node.Text(),
+                           tfVerticalCenter | tfSingleLine);
     y += lineHeight;
   }
 }
@@ -513,7 +521,8 @@ const std::vector<std::string> kAlignmentNames = {"taLeftJustify", "taRightJusti
 
 const TClassRegistration statusPanelClass("TStatusPanel", "TCollectionItem", [](TClassInfo& c) {
   c.Properties<TStatusPanel>()
-      .Enum("Alignment", "TAlignment", kAlignmentNames, &TStatusPanel::Alignment, &TStatusPanel::SetAlignment, 0)
+      .Enum("Alignment", "TAlignment", kAlignmentNames, &TStatusPanel::Alignment,
+            &TStatusPanel::SetAlignment, 0)
       .String("Text", "string", &TStatusPanel::Text, &TStatusPanel::SetText)
       .Integer("Width", "Integer", &TStatusPanel::Width, &TStatusPanel::SetWidth);
 });
@@ -532,7 +541,8 @@ const TClassRegistration statusBarClass("TStatusBar", "TWinControl", [](TClassIn
 });
 const TClassRegistration listColumnClass("TListColumn", "TCollectionItem", [](TClassInfo& c) {
   c.Properties<TListColumn>()
-      .Enum("Alignment", "TAlignment", kAlignmentNames, &TListColumn::Alignment, &TListColumn::SetAlignment, 0)
+      .Enum("Alignment", "TAlignment", kAlignmentNames, &TListColumn::Alignment,
+            &TListColumn::SetAlignment, 0)
       .Boolean("AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize, false)
       .String("Caption", "string", &TListColumn::Caption, &TListColumn::SetCaption)
       .Integer("Width", "TWidth", &TListColumn::Width, &TListColumn::SetWidth, 50);
@@ -553,13 +563,14 @@ const TClassRegistration listViewClass("TListView", "TCustomListView", [](TClass
       .Boolean("ParentFont", &TListView::ParentFont, &TListView::SetParentFont, true)
       .Boolean("ReadOnly", &TListView::ReadOnly, &TListView::SetReadOnly)
       .Boolean("RowSelect", &TListView::RowSelect, &TListView::SetRowSelect, false)
-      .Boolean("ShowColumnHeaders", &TListView::ShowColumnHeaders, &TListView::SetShowColumnHeaders, true)
+      .Boolean("ShowColumnHeaders", &TListView::ShowColumnHeaders, &TListView::SetShowColumnHeaders,
+               true)
       .Boolean("ShowHint", &TListView::ShowHint, &TListView::SetShowHint)
       .Enum("SortType", "TSortType", {"stNone", "stData", "stText", "stBoth"}, &TListView::SortType,
             &TListView::SetSortType, 0)
       .Integer("TabOrder", "TTabOrder", &TListView::TabOrder, &TListView::SetTabOrder, -1)
-      .Enum("ViewStyle", "TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}, &TListView::ViewStyle,
-            &TListView::SetViewStyle, 0)
+      .Enum("ViewStyle", "TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"},
+            &TListView::ViewStyle, &TListView::SetViewStyle, 0)
       .Boolean("Visible", &TListView::Visible, &TListView::SetVisible, true)
       .Event("OnSelectItem", "TLVSelectItemEvent", &TListView::OnSelectItem)
       .Event("OnChange", "TLVChangeEvent", &TListView::OnChange)

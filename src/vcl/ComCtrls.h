@@ -153,9 +153,11 @@ enum class TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum class TSortType { stNone, stData, stText, stBoth };
 using TLVSelectItemEvent = std::function<void(TObject* sender, TListItem* item, bool selected)>;
 using TLVChangeEvent = std::function<void(TObject* sender, TListItem* item, TItemChange change)>;
-using TLVChangingEvent = std::function<void(TObject* sender, TListItem* item, TItemChange change, bool& allowChange)>;
+using TLVChangingEvent =
+    std::function<void(TObject* sender, TListItem* item, TItemChange change, bool& allowChange)>;
 // Negative when item1 comes first, positive when item2 does.
-using TLVCompareEvent = std::function<void(TObject* sender, TListItem* item1, TListItem* item2, int data, int& compare)>;
+using TLVCompareEvent = std::function<void(TObject* sender, TListItem* item1, TListItem* item2,
+                                           int data, int& compare)>;
 using TLVColumnClickEvent = std::function<void(TObject* sender, TListColumn* column)>;
 
 // Column widths that the list view works out itself.
@@ -293,7 +295,10 @@ class TCustomTreeView : public TWinControl {
   TTreeNodes& Items() noexcept { return items_; }
   TTreeNodes* ItemsPtr() noexcept { return &items_; }
   TTreeNode* Selected() const noexcept { return selected_; }
-  void SetSelected(TTreeNode* node) { selected_ = node; Invalidate(); }
+  void SetSelected(TTreeNode* node) {
+    selected_ = node;
+    Invalidate();
+  }
   void Paint(TCanvas& canvas) override;
 
  private:

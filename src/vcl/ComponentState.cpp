@@ -26,7 +26,8 @@ void SetStateFlags(TComponent& component, TComponentState flags, bool value) {
 void SetDesigning(TComponent& component, bool value, bool withOwned) {
   SetStateFlags(component, csDesigning, value);
   if (!withOwned) return;
-  for (int i = 0; i < component.ComponentCount(); ++i) SetDesigning(*component.Components(i), value, true);
+  for (int i = 0; i < component.ComponentCount(); ++i)
+    SetDesigning(*component.Components(i), value, true);
 }
 
 void InheritDesigning(TComponent& component) {

@@ -28,15 +28,33 @@ intptr_t TControl::Perform(uint32_t msg, intptr_t wParam, intptr_t lParam) {
 
 void TControl::WndProc(TMessage& message) {
   switch (message.Msg) {
-    case WM_SIZE: WMSize(message); break;
-    case CM_FONTCHANGED: CMFontChanged(message); break;
-    case CM_COLORCHANGED: CMColorChanged(message); break;
-    case CM_ENABLEDCHANGED: CMEnabledChanged(message); break;
-    case CM_VISIBLECHANGED: CMVisibleChanged(message); break;
-    case CM_TEXTCHANGED: CMTextChanged(message); break;
-    case CM_PARENTFONTCHANGED: CMParentFontChanged(message); break;
-    case CM_PARENTCOLORCHANGED: CMParentColorChanged(message); break;
-    case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(message); break;
+    case WM_SIZE:
+      WMSize(message);
+      break;
+    case CM_FONTCHANGED:
+      CMFontChanged(message);
+      break;
+    case CM_COLORCHANGED:
+      CMColorChanged(message);
+      break;
+    case CM_ENABLEDCHANGED:
+      CMEnabledChanged(message);
+      break;
+    case CM_VISIBLECHANGED:
+      CMVisibleChanged(message);
+      break;
+    case CM_TEXTCHANGED:
+      CMTextChanged(message);
+      break;
+    case CM_PARENTFONTCHANGED:
+      CMParentFontChanged(message);
+      break;
+    case CM_PARENTCOLORCHANGED:
+      CMParentColorChanged(message);
+      break;
+    case CM_PARENTSHOWHINTCHANGED:
+      CMParentShowHintChanged(message);
+      break;
     case WM_SETTEXT:
       SetText(message.LParam ? reinterpret_cast<const char*>(message.LParam) : "");
       message.Result = 1;
@@ -48,8 +66,11 @@ void TControl::WndProc(TMessage& message) {
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-    case WM_MOUSEMOVE: MouseMessage(message); break;
-    default: break;
+    case WM_MOUSEMOVE:
+      MouseMessage(message);
+      break;
+    default:
+      break;
   }
 }
 
@@ -81,12 +102,23 @@ void TControl::MouseMessage(TMessage& message) {
       if (wasDown && inside && (controlStyle_ & csClickEvents)) DoClick();
       break;
     }
-    case WM_RBUTTONDOWN: MouseDown(TMouseButton::mbRight, shift | ssRight, x, y); break;
-    case WM_RBUTTONUP: MouseUp(TMouseButton::mbRight, shift, x, y); break;
-    case WM_MBUTTONDOWN: MouseDown(TMouseButton::mbMiddle, shift | ssMiddle, x, y); break;
-    case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, shift, x, y); break;
-    case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
-    default: break;
+    case WM_RBUTTONDOWN:
+      MouseDown(TMouseButton::mbRight, shift | ssRight, x, y);
+      break;
+    case WM_RBUTTONUP:
+      MouseUp(TMouseButton::mbRight, shift, x, y);
+      break;
+    case WM_MBUTTONDOWN:
+      MouseDown(TMouseButton::mbMiddle, shift | ssMiddle, x, y);
+      break;
+    case WM_MBUTTONUP:
+      MouseUp(TMouseButton::mbMiddle, shift, x, y);
+      break;
+    case WM_MOUSEMOVE:
+      MouseMove(shift, x, y);
+      break;
+    default:
+      break;
   }
 }
 
@@ -301,7 +333,8 @@ TWinControl::~TWinControl() {
   IncludeState(csDestroying);
   // The focus may rest on a child that outlives this control: the form forgets it now,
   // while the chain of parents still shows where it stood.
-  if (TWinControl* top = TopLevel(); top && top != this && top->focused_ && ContainsControl(top->focused_)) {
+  if (TWinControl* top = TopLevel();
+      top && top != this && top->focused_ && ContainsControl(top->focused_)) {
     top->focused_ = nullptr;
   }
   for (TControl* child : controls_) child->parent_ = nullptr;
@@ -310,11 +343,21 @@ TWinControl::~TWinControl() {
 
 void TWinControl::WndProc(TMessage& message) {
   switch (message.Msg) {
-    case WM_SETFOCUS: WMSetFocus(message); return;
-    case WM_KILLFOCUS: WMKillFocus(message); return;
-    case CM_ENTER: CMEnter(message); return;
-    case CM_EXIT: CMExit(message); return;
-    case CM_SHOWHINTCHANGED: CMShowHintChanged(message); return;
+    case WM_SETFOCUS:
+      WMSetFocus(message);
+      return;
+    case WM_KILLFOCUS:
+      WMKillFocus(message);
+      return;
+    case CM_ENTER:
+      CMEnter(message);
+      return;
+    case CM_EXIT:
+      CMExit(message);
+      return;
+    case CM_SHOWHINTCHANGED:
+      CMShowHintChanged(message);
+      return;
     case WM_KEYDOWN:
     case WM_KEYUP: {
       if (!FormPreviewsKey(message)) return;
@@ -335,7 +378,8 @@ void TWinControl::WndProc(TMessage& message) {
       message.WParam = static_cast<unsigned char>(key);
       return;
     }
-    default: TControl::WndProc(message);
+    default:
+      TControl::WndProc(message);
   }
 }
 
@@ -356,7 +400,8 @@ bool TWinControl::ContainsControl(const TControl* control) const {
 
 void TWinControl::InsertControl(TControl* control) {
   if (!control || control->parent_ == this) return;
-  if (control == this || (dynamic_cast<TWinControl*>(control) && static_cast<TWinControl*>(control)->ContainsControl(this))) {
+  if (control == this || (dynamic_cast<TWinControl*>(control) &&
+                          static_cast<TWinControl*>(control)->ContainsControl(this))) {
     throw EInvalidOperation("Control cannot be its own parent");
   }
   controls_.push_back(control);
@@ -537,13 +582,16 @@ void TWinControl::Realign() {
         case TAlign::alClient:
           child->SetBounds(area.Left, area.Top, area.Width(), area.Height());
           break;
-        case TAlign::alNone: break;
+        case TAlign::alNone:
+          break;
       }
     }
   };
   if (aligning_) return;
   aligning_ = true;
-  for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) place(align);
+  for (TAlign align :
+       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
+    place(align);
   aligning_ = false;
 }
 

@@ -103,7 +103,8 @@ inline constexpr uint16_t VK_F2 = 0x71;
 
 // Packs and unpacks the mouse position of a mouse message's LParam.
 inline intptr_t MakeMousePos(int x, int y) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
+  return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                               static_cast<uint16_t>(x));
 }
 inline int MouseX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 inline int MouseY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
@@ -125,14 +126,21 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum class TBorderStyle { bsNone, bsSingle };
-enum class TCursor : int16_t { crDefault = 0, crArrow = -2, crHandPoint = -21, crIBeam = -4, crHourGlass = -11 };
+enum class TCursor : int16_t {
+  crDefault = 0,
+  crArrow = -2,
+  crHandPoint = -21,
+  crIBeam = -4,
+  crHourGlass = -11
+};
 
 class TControl;
 class TWinControl;
 class TPopupMenu;
 
 using TWndMethod = std::function<void(TMessage& message)>;
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
@@ -153,17 +161,18 @@ class TDragDockObject : public TDragObject {
   TControl* Control;
 };
 using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
-using TDragOverEvent =
-    std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragOverEvent = std::function<void(TObject* sender, TObject* source, int x, int y,
+                                          TDragState state, bool& accept)>;
 using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 using TStartDragEvent = std::function<void(TObject* sender, TDragObject*& dragObject)>;
 using TStartDockEvent = std::function<void(TObject* sender, TDragDockObject*& dragObject)>;
 using TDockDropEvent = std::function<void(TObject* sender, TDragDockObject* source, int x, int y)>;
-using TDockOverEvent =
-    std::function<void(TObject* sender, TDragDockObject* source, int x, int y, TDragState state, bool& accept)>;
-using TGetSiteInfoEvent = std::function<void(TObject* sender, TControl* dockClient, TRect& influenceRect,
-                                             TPoint mousePos, bool& canDock)>;
-using TUnDockEvent = std::function<void(TObject* sender, TControl* client, TWinControl* newTarget, bool& allow)>;
+using TDockOverEvent = std::function<void(TObject* sender, TDragDockObject* source, int x, int y,
+                                          TDragState state, bool& accept)>;
+using TGetSiteInfoEvent = std::function<void(TObject* sender, TControl* dockClient,
+                                             TRect& influenceRect, TPoint mousePos, bool& canDock)>;
+using TUnDockEvent =
+    std::function<void(TObject* sender, TControl* client, TWinControl* newTarget, bool& allow)>;
 
 enum TControlStyleFlag : uint16_t {
   csAcceptsControls = 1 << 0,
@@ -196,10 +205,22 @@ class TControl : public TComponent {
   virtual void SetParent(TWinControl* parent);
   // Reading the bounds first applies a postponed auto-size (which measures text, and
   // so may raise what loading the drawing back-end raises).
-  int Left() const { SettleBounds(); return left_; }
-  int Top() const { SettleBounds(); return top_; }
-  int Width() const { SettleBounds(); return width_; }
-  int Height() const { SettleBounds(); return height_; }
+  int Left() const {
+    SettleBounds();
+    return left_;
+  }
+  int Top() const {
+    SettleBounds();
+    return top_;
+  }
+  int Width() const {
+    SettleBounds();
+    return width_;
+  }
+  int Height() const {
+    SettleBounds();
+    return height_;
+  }
   void SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
   void SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
   void SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
@@ -312,8 +333,8 @@ class TControl : public TComponent {
   // Switches the stored flag without sending messages (used while reading forms).
   void SetParentFontFlag(bool value) noexcept { parentFont_ = value; }
   // A control whose size follows its content may postpone measuring it until its bounds
-  // are next read or drawn (ApplyPostponedSize then does it), or replaced by SetBounds. A control that is never
-  // drawn (a progress window on a terminal) so needs no text metrics and no back-end.
+  // are next read or drawn (ApplyPostponedSize then does it), or replaced by SetBounds. A control
+  // that is never drawn (a progress window on a terminal) so needs no text metrics and no back-end.
   void PostponeSize() noexcept { sizePostponed_ = true; }
   virtual void ApplyPostponedSize() {}
   void SettleBounds() const {

@@ -14,7 +14,10 @@ class TDBNavigator : public TCustomControl {
   TControlStrings& Hints() noexcept { return hints_; }
   TStringList* HintsPtr() noexcept { return &hints_; }
   bool Flat() const noexcept { return flat_; }
-  void SetFlat(bool value) { flat_ = value; Invalidate(); }
+  void SetFlat(bool value) {
+    flat_ = value;
+    Invalidate();
+  }
   void Paint(TCanvas& canvas) override;
 
  private:

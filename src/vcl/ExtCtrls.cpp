@@ -63,7 +63,8 @@ void TBevel::Paint(TCanvas& canvas) {
       line(first, w - 2, 0, w - 2, h);
       line(second, w - 1, 0, w - 1, h);
       break;
-    case TBevelShape::bsSpacer: break;
+    case TBevelShape::bsSpacer:
+      break;
   }
 }
 
@@ -101,11 +102,13 @@ void TCustomPanel::Paint(TCanvas& canvas) {
   auto bevel = [&](TPanelBevel kind) {
     if (kind == TPanelBevel::bvNone) return;
     if (kind == TPanelBevel::bvSpace) {
-      rect = Rect(rect.Left + bevelWidth_, rect.Top + bevelWidth_, rect.Right - bevelWidth_, rect.Bottom - bevelWidth_);
+      rect = Rect(rect.Left + bevelWidth_, rect.Top + bevelWidth_, rect.Right - bevelWidth_,
+                  rect.Bottom - bevelWidth_);
       return;
     }
     bool lowered = kind == TPanelBevel::bvLowered;
-    Frame3D(canvas, rect, lowered ? clBtnShadow : clBtnHighlight, lowered ? clBtnHighlight : clBtnShadow, bevelWidth_);
+    Frame3D(canvas, rect, lowered ? clBtnShadow : clBtnHighlight,
+            lowered ? clBtnHighlight : clBtnShadow, bevelWidth_);
   };
   bevel(bevelOuter_);
   bevel(bevelInner_);
@@ -126,12 +129,14 @@ const std::vector<std::string> kPanelBevelNames = {"bvNone", "bvLowered", "bvRai
 const TClassRegistration customPanelClass("TCustomPanel", "TCustomControl", nullptr);
 const TClassRegistration panelClass("TPanel", "TCustomPanel", [](TClassInfo& c) {
   c.Properties<TPanel>()
-      .Enum("Align", "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}, &TPanel::Align,
-            &TPanel::SetAlign, 0)
-      .Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TPanel::Alignment,
-            &TPanel::SetAlignment, 2)
-      .Enum("BevelInner", "TPanelBevel", kPanelBevelNames, &TPanel::BevelInner, &TPanel::SetBevelInner, 0)
-      .Enum("BevelOuter", "TPanelBevel", kPanelBevelNames, &TPanel::BevelOuter, &TPanel::SetBevelOuter, 2)
+      .Enum("Align", "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
+            &TPanel::Align, &TPanel::SetAlign, 0)
+      .Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+            &TPanel::Alignment, &TPanel::SetAlignment, 2)
+      .Enum("BevelInner", "TPanelBevel", kPanelBevelNames, &TPanel::BevelInner,
+            &TPanel::SetBevelInner, 0)
+      .Enum("BevelOuter", "TPanelBevel", kPanelBevelNames, &TPanel::BevelOuter,
+            &TPanel::SetBevelOuter, 2)
       .Integer("BevelWidth", "TBevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth, 1)
       .String("Caption", "TCaption", &TPanel::Caption, &TPanel::SetCaption)
       .Integer("Color", "TColor", &TPanel::Color, &TPanel::SetColor, clBtnFace)
@@ -152,7 +157,8 @@ const TClassRegistration panelClass("TPanel", "TCustomPanel", [](TClassInfo& c) 
 const TClassRegistration bevelClass("TBevel", "TGraphicControl", [](TClassInfo& c) {
   c.Properties<TBevel>()
       .Enum("Shape", "TBevelShape",
-            {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"},
+            {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine",
+             "bsSpacer"},
             &TBevel::Shape, &TBevel::SetShape, 0)
       .Enum("Style", "TBevelStyle", {"bsLowered", "bsRaised"}, &TBevel::Style, &TBevel::SetStyle, 0)
       .Boolean("Visible", &TBevel::Visible, &TBevel::SetVisible, true);

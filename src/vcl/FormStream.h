@@ -68,8 +68,8 @@ using TStreamProc = std::function<void(TStream& stream)>;
 class TFiler {
  public:
   virtual ~TFiler() = default;
-  virtual void DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc& writeData,
-                              bool hasData) = 0;
+  virtual void DefineProperty(const std::string& name, const TReaderProc& readData,
+                              const TWriterProc& writeData, bool hasData) = 0;
   // The value is a binary block; the procedures read or write its bytes.
   virtual void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
                                     const TStreamProc& writeData, bool hasData) = 0;
@@ -120,10 +120,10 @@ class TWriter : public TFiler {
   void WriteRootComponent(TComponent& root);
   void WriteComponent(TComponent& component);
 
-  void DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc& writeData,
-                      bool hasData) override;
-  void DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc& writeData,
-                            bool hasData) override;
+  void DefineProperty(const std::string& name, const TReaderProc& readData,
+                      const TWriterProc& writeData, bool hasData) override;
+  void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                            const TStreamProc& writeData, bool hasData) override;
 
   TStream& Stream() noexcept { return stream_; }
 
@@ -198,12 +198,12 @@ struct TFormCollectionItem;
 
 struct TFormValue {
   TValueType Type = vaNull;
-  int64_t Int = 0;                   // integers; currency scaled by 10000
-  double Float = 0;                  // vaExtended, vaSingle, vaDouble, vaDate
-  std::string Text;                  // strings, identifiers, binary bytes
-  std::u16string Wide;               // vaWString
-  std::vector<TFormValue> Items;     // vaList
-  std::vector<std::string> Names;    // vaSet
+  int64_t Int = 0;                 // integers; currency scaled by 10000
+  double Float = 0;                // vaExtended, vaSingle, vaDouble, vaDate
+  std::string Text;                // strings, identifiers, binary bytes
+  std::u16string Wide;             // vaWString
+  std::vector<TFormValue> Items;   // vaList
+  std::vector<std::string> Names;  // vaSet
   std::vector<TFormCollectionItem> Collection;
 };
 
@@ -252,7 +252,7 @@ void WriteComponentToStream(TStream& stream, TComponent& root);
 // "TForm1", stands for a form); pass empty to refuse it. Nested components of unknown
 // classes raise EClassNotFound. All or nothing: on any failure nothing is left behind.
 std::unique_ptr<TComponent> ReadComponentFromStream(TStream& stream, TComponent* owner = nullptr,
-                                                     const std::string& fallbackRootClass = "TForm");
+                                                    const std::string& fallbackRootClass = "TForm");
 // Reads the stream's properties and nested components into an existing root. The
 // stream is first read into a scratch object of the same class, so that a stream that
 // fails leaves the root as it was.

@@ -96,10 +96,13 @@ void TCustomForm::ChildInvalidated(TControl& control) {
 
 int TCustomForm::FrameWidth() const noexcept {
   switch (borderStyle_) {
-    case TFormBorderStyle::bsNone: return 0;
+    case TFormBorderStyle::bsNone:
+      return 0;
     case TFormBorderStyle::bsSizeable:
-    case TFormBorderStyle::bsSizeToolWin: return 4;
-    default: return 3;
+    case TFormBorderStyle::bsSizeToolWin:
+      return 4;
+    default:
+      return 3;
   }
 }
 
@@ -192,17 +195,19 @@ void TApplication::SetShowHint(bool value) {
 
 namespace {
 
-const std::vector<std::string> kBorderStyleNames = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
-                                                    "bsSizeToolWin"};
-const std::vector<std::string> kPositionNames = {"poDesigned",        "poDefault",      "poDefaultPosOnly",
-                                                 "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"};
+const std::vector<std::string> kBorderStyleNames = {"bsNone",   "bsSingle",     "bsSizeable",
+                                                    "bsDialog", "bsToolWindow", "bsSizeToolWin"};
+const std::vector<std::string> kPositionNames = {"poDesigned",       "poDefault",
+                                                 "poDefaultPosOnly", "poDefaultSizeOnly",
+                                                 "poScreenCenter",   "poDesktopCenter"};
 
 const TClassRegistration customFormClass("TCustomForm", "TWinControl", nullptr);
 const TClassRegistration formClass("TForm", "TCustomForm", [](TClassInfo& c) {
   c.Properties<TForm>()
       .Set("BorderIcons", "TBorderIcons", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"},
            &TForm::BorderIcons, &TForm::SetBorderIcons, biSystemMenu | biMinimize | biMaximize)
-      .Enum("BorderStyle", "TFormBorderStyle", kBorderStyleNames, &TForm::BorderStyle, &TForm::SetBorderStyle, 2)
+      .Enum("BorderStyle", "TFormBorderStyle", kBorderStyleNames, &TForm::BorderStyle,
+            &TForm::SetBorderStyle, 2)
       .String("Caption", "TCaption", &TForm::Caption, &TForm::SetCaption)
       .Integer("ClientHeight", "Integer", &TForm::ClientHeight, &TForm::SetClientHeight)
       .Integer("ClientWidth", "Integer", &TForm::ClientWidth, &TForm::SetClientWidth)

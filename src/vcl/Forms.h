@@ -26,10 +26,22 @@ class TFormPresenter {
   virtual void FormClosed(TCustomForm& form) = 0;
 };
 
-enum TBorderIcon : uint8_t { biSystemMenu = 1 << 0, biMinimize = 1 << 1, biMaximize = 1 << 2, biHelp = 1 << 3 };
+enum TBorderIcon : uint8_t {
+  biSystemMenu = 1 << 0,
+  biMinimize = 1 << 1,
+  biMaximize = 1 << 2,
+  biHelp = 1 << 3
+};
 using TBorderIcons = uint8_t;
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
+enum class TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter
+};
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
@@ -51,8 +63,8 @@ class TCustomForm : public TWinControl {
 
   int ClientWidth() const override;
   int ClientHeight() const override;
-  int FrameWidth() const noexcept;   // left, right and bottom frame
-  int FrameTop() const noexcept;     // frame plus title bar
+  int FrameWidth() const noexcept;  // left, right and bottom frame
+  int FrameTop() const noexcept;    // frame plus title bar
 
   TBorderIcons BorderIcons() const noexcept { return borderIcons_; }
   void SetBorderIcons(TBorderIcons icons) { borderIcons_ = icons; }

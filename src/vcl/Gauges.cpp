@@ -1,10 +1,10 @@
 #include "vcl/Gauges.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "vcl/TypInfo.h"
 
@@ -101,7 +101,8 @@ void TGauge::Paint(TCanvas& canvas) {
   int percent = PercentDone();
   TRect filled = area;
   if (kind_ == TGaugeKind::gkVerticalBar) {
-    filled.Top = area.Bottom - static_cast<int>(static_cast<int64_t>(area.Height()) * percent / 100);
+    filled.Top =
+        area.Bottom - static_cast<int>(static_cast<int64_t>(area.Height()) * percent / 100);
   } else if (kind_ != TGaugeKind::gkText) {
     filled.Right = area.Left + static_cast<int>(static_cast<int64_t>(area.Width()) * percent / 100);
   } else {
@@ -132,12 +133,14 @@ namespace {
 const TClassRegistration gaugeClass("TGauge", "TGraphicControl", [](TClassInfo& c) {
   c.Properties<TGauge>()
       .Integer("BackColor", "TColor", &TGauge::BackColor, &TGauge::SetBackColor, clWhite)
-      .Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TGauge::BorderStyle, &TGauge::SetBorderStyle, 1)
+      .Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TGauge::BorderStyle,
+            &TGauge::SetBorderStyle, 1)
       .Integer("Color", "TColor", &TGauge::Color, &TGauge::SetColor)
       .Boolean("Enabled", &TGauge::Enabled, &TGauge::SetEnabled, true)
       .Object("Font", "TFont", &TGauge::FontPtr)
       .Integer("ForeColor", "TColor", &TGauge::ForeColor, &TGauge::SetForeColor, clBlack)
-      .Enum("Kind", "TGaugeKind", {"gkText", "gkHorizontalBar", "gkVerticalBar", "gkPie", "gkNeedle"}, &TGauge::Kind,
+      .Enum("Kind", "TGaugeKind",
+            {"gkText", "gkHorizontalBar", "gkVerticalBar", "gkPie", "gkNeedle"}, &TGauge::Kind,
             &TGauge::SetKind, 1)
       .Integer("MinValue", "Longint", &TGauge::MinValue, &TGauge::SetMinValue, 0)
       .Integer("MaxValue", "Longint", &TGauge::MaxValue, &TGauge::SetMaxValue, 100)

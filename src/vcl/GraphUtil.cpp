@@ -46,7 +46,9 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 std::string StripAccelerator(std::string_view caption) { return ParseCaption(caption).Shown; }
 
-TAcceleratorPlace AcceleratorPlace(std::string_view caption) { return ParseCaption(caption).Accelerator; }
+TAcceleratorPlace AcceleratorPlace(std::string_view caption) {
+  return ParseCaption(caption).Accelerator;
+}
 
 bool IsAccel(char key, std::string_view caption) {
   TParsedCaption parsed = ParseCaption(caption);
@@ -54,7 +56,8 @@ bool IsAccel(char key, std::string_view caption) {
   return AsciiUpper(parsed.Shown[parsed.Accelerator.Offset]) == AsciiUpper(key);
 }
 
-void DrawAcceleratedText(TCanvas& canvas, const TRect& rect, std::string_view caption, uint32_t flags) {
+void DrawAcceleratedText(TCanvas& canvas, const TRect& rect, std::string_view caption,
+                         uint32_t flags) {
   TParsedCaption parsed = ParseCaption(caption);
   canvas.TextRectAligned(rect, parsed.Shown, flags);
   if (parsed.Accelerator.Length == 0) return;
@@ -68,7 +71,8 @@ void DrawAcceleratedText(TCanvas& canvas, const TRect& rect, std::string_view ca
   if (flags & tfBottom) y = rect.Bottom - size.cy;
   std::string_view shown = parsed.Shown;
   int left = x + canvas.TextWidth(shown.substr(0, parsed.Accelerator.Offset));
-  int right = left + canvas.TextWidth(shown.substr(parsed.Accelerator.Offset, parsed.Accelerator.Length));
+  int right =
+      left + canvas.TextWidth(shown.substr(parsed.Accelerator.Offset, parsed.Accelerator.Length));
   int line = y + size.cy - 2;
   left = std::max(left, rect.Left);
   right = std::min(right, rect.Right);
@@ -96,9 +100,11 @@ void DrawFocusRect(TCanvas& canvas, const TRect& rect) {
   }
 }
 
-void BrushCopy(TCanvas& canvas, const TRect& dest, const TBitmap& bitmap, const TRect& source, TColor transparent) {
-  TRect from = Rect(std::max(source.Left, 0), std::max(source.Top, 0), std::min(source.Right, bitmap.Width()),
-                    std::min(source.Bottom, bitmap.Height()));
+void BrushCopy(TCanvas& canvas, const TRect& dest, const TBitmap& bitmap, const TRect& source,
+               TColor transparent) {
+  TRect from =
+      Rect(std::max(source.Left, 0), std::max(source.Top, 0),
+           std::min(source.Right, bitmap.Width()), std::min(source.Bottom, bitmap.Height()));
   if (from.Width() <= 0 || from.Height() <= 0 || dest.Width() <= 0 || dest.Height() <= 0) return;
   TColor key = ColorToRGB(transparent);
   TColor fill = ColorToRGB(canvas.Brush().Color());

@@ -21,9 +21,11 @@ TAcceleratorPlace AcceleratorPlace(std::string_view caption);
 bool IsAccel(char key, std::string_view caption);
 // Writes the caption inside the rect by the tf... flags as one line, clipped to the
 // rect, underlining its accelerator; the background is left as it is.
-void DrawAcceleratedText(TCanvas& canvas, const TRect& rect, std::string_view caption, uint32_t flags);
+void DrawAcceleratedText(TCanvas& canvas, const TRect& rect, std::string_view caption,
+                         uint32_t flags);
 // A dotted frame just inside the rect: every other pixel of the edge inverted.
 void DrawFocusRect(TCanvas& canvas, const TRect& rect);
 // Copies the source rectangle of the bitmap (clipped to the picture) onto the dest
 // rectangle, pixels of the transparent colour painted in the canvas brush's colour.
-void BrushCopy(TCanvas& canvas, const TRect& dest, const TBitmap& bitmap, const TRect& source, TColor transparent);
+void BrushCopy(TCanvas& canvas, const TRect& dest, const TBitmap& bitmap, const TRect& source,
+               TColor transparent);

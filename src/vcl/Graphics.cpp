@@ -1,13 +1,13 @@
 #include "vcl/Graphics.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "platform/CodePage.h"
 #include "vcl/DrawingBackend.h"
@@ -25,8 +25,8 @@ constexpr std::array<uint32_t, 31> kSystemColors = {
 
 uint32_t ToPixel(TColor color) {
   TColor rgb = ColorToRGB(color);
-  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(rgb)) << 16) | (static_cast<uint32_t>(GetGValue(rgb)) << 8) |
-         GetBValue(rgb);
+  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(rgb)) << 16) |
+         (static_cast<uint32_t>(GetGValue(rgb)) << 8) | GetBValue(rgb);
 }
 
 TColor FromPixel(uint32_t pixel) {
@@ -40,7 +40,8 @@ bool IsNoColor(TColor color) { return color == clNone; }
 // (our own sources) passes unchanged.
 std::string FaceNameUtf8(const TFont& font) {
   const std::string& name = font.Name();
-  bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  bool ascii = std::all_of(name.begin(), name.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return name;
   std::wstring probe = AnsiToWide(name, 65001);
   if (probe.find(L'?') == std::wstring::npos && WideToAnsi(probe, 65001) == name) return name;
@@ -72,7 +73,8 @@ TColor ColorToRGB(TColor color) {
   if (color < 0) {
     auto index = static_cast<size_t>(static_cast<uint32_t>(color) & 0xFF);
     uint32_t rgb = index < kSystemColors.size() ? kSystemColors[index] : 0;
-    return RGB(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+    return RGB(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+               static_cast<uint8_t>(rgb));
   }
   if (color == clNone || color == clDefault) return clWhite;
   return color & 0xFFFFFF;
@@ -80,12 +82,18 @@ TColor ColorToRGB(TColor color) {
 
 unsigned CharsetCodePage(TFontCharset charset) {
   switch (charset) {
-    case GB2312_CHARSET: return 936;
-    case CHINESEBIG5_CHARSET: return 950;
-    case SHIFTJIS_CHARSET: return 932;
-    case HANGEUL_CHARSET: return 949;
-    case ANSI_CHARSET: return 1252;
-    default: return GetACP();
+    case GB2312_CHARSET:
+      return 936;
+    case CHINESEBIG5_CHARSET:
+      return 950;
+    case SHIFTJIS_CHARSET:
+      return 932;
+    case HANGEUL_CHARSET:
+      return 949;
+    case ANSI_CHARSET:
+      return 1252;
+    default:
+      return GetACP();
   }
 }
 
@@ -107,8 +115,8 @@ void TFont::Assign(const TFont& source) {
 }
 
 bool TFont::SameAs(const TFont& other) const noexcept {
-  return name_ == other.name_ && height_ == other.height_ && color_ == other.color_ && charset_ == other.charset_ &&
-         style_ == other.style_ && pitch_ == other.pitch_;
+  return name_ == other.name_ && height_ == other.height_ && color_ == other.color_ &&
+         charset_ == other.charset_ && style_ == other.style_ && pitch_ == other.pitch_;
 }
 
 void TFont::SetName(const std::string& name) {
@@ -225,8 +233,8 @@ void TBitmap::SetSize(int width, int height) {
   height_ = height;
   bufferWidth_ = std::max(width, 1);
   // A new buffer, so that a canvas drawing on the old one notices the change.
-  std::vector<uint32_t> white(static_cast<size_t>(bufferWidth_) * static_cast<size_t>(std::max(height, 1)),
-                              0xFFFFFFFFu);
+  std::vector<uint32_t> white(
+      static_cast<size_t>(bufferWidth_) * static_cast<size_t>(std::max(height, 1)), 0xFFFFFFFFu);
   pixels_.swap(white);
   Changed();
 }
@@ -264,30 +272,36 @@ const uint8_t* TBitmap::Data() const noexcept {
 int TBitmap::Stride() const noexcept { return pixels_.empty() ? 0 : bufferWidth_ * 4; }
 
 TPixelBuffer TBitmap::Buffer() noexcept {
-  int rows = pixels_.empty() ? 0 : static_cast<int>(pixels_.size() / static_cast<size_t>(bufferWidth_));
+  int rows =
+      pixels_.empty() ? 0 : static_cast<int>(pixels_.size() / static_cast<size_t>(bufferWidth_));
   return TPixelBuffer{Data(), pixels_.empty() ? 0 : bufferWidth_, rows, Stride()};
 }
 
 TColor TBitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return clBlack;
-  return FromPixel(pixels_[static_cast<size_t>(y) * static_cast<size_t>(bufferWidth_) + static_cast<size_t>(x)]);
+  return FromPixel(
+      pixels_[static_cast<size_t>(y) * static_cast<size_t>(bufferWidth_) + static_cast<size_t>(x)]);
 }
 
 void TBitmap::SetPixel(int x, int y, TColor color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y) * static_cast<size_t>(bufferWidth_) + static_cast<size_t>(x)] = ToPixel(color);
+  pixels_[static_cast<size_t>(y) * static_cast<size_t>(bufferWidth_) + static_cast<size_t>(x)] =
+      ToPixel(color);
 }
 
 void TBitmap::SaveToPngFile(const std::string& fileName) const {
-  if (Empty()) throw EInOutError(0, fmt::format("Cannot write \"{}\": the picture is empty", fileName));
+  if (Empty())
+    throw EInOutError(0, fmt::format("Cannot write \"{}\": the picture is empty", fileName));
   TPixelBuffer picture{const_cast<uint8_t*>(Data()), width_, height_, Stride()};
   std::string error = DrawingBackend().SavePng(picture, fileName);
-  if (!error.empty()) throw EInOutError(EIO, fmt::format("Cannot write \"{}\": {}", fileName, error));
+  if (!error.empty())
+    throw EInOutError(EIO, fmt::format("Cannot write \"{}\": {}", fileName, error));
 }
 
 void TBitmap::LoadFromPngFile(const std::string& fileName) {
   TPngPicture loaded = DrawingBackend().LoadPng(fileName);
-  if (!loaded.Error.empty()) throw EInOutError(ENOENT, fmt::format("Cannot read \"{}\": {}", fileName, loaded.Error));
+  if (!loaded.Error.empty())
+    throw EInOutError(ENOENT, fmt::format("Cannot read \"{}\": {}", fileName, loaded.Error));
   SetSize(loaded.Width, loaded.Height);
   if (!Empty()) pixels_ = std::move(loaded.Pixels);
   Changed();
@@ -426,7 +440,8 @@ void TCanvas::TextRectFitted(const TRect& rect, std::string_view text, uint32_t 
   if (bitmap_.Empty() || rect.Width() <= 0) return;
   TRect saved = clip_;
   clip_ = Intersection(saved, rect);
-  Device().DrawTextFitted(rect, SpecOf(font_), TextUtf8(font_, text), flags, ColorToRGB(font_.Color()));
+  Device().DrawTextFitted(rect, SpecOf(font_), TextUtf8(font_, text), flags,
+                          ColorToRGB(font_.Color()));
   clip_ = saved;
 }
 
@@ -448,7 +463,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 }  // namespace
 
-void TCanvas::TextRectLines(const TRect& rect, const std::vector<std::string_view>& lines, uint32_t flags) {
+void TCanvas::TextRectLines(const TRect& rect, const std::vector<std::string_view>& lines,
+                            uint32_t flags) {
   std::vector<TSize> sizes;
   int height = 0;
   for (std::string_view line : lines) {
@@ -461,7 +477,8 @@ void TCanvas::TextRectLines(const TRect& rect, const std::vector<std::string_vie
   if (flags & tfVerticalCenter) y = rect.Top + (rect.Height() - height) / 2;
   if (flags & tfBottom) y = rect.Bottom - height;
   for (size_t i = 0; i < lines.size(); ++i) {
-    TextRectAligned(Rect(rect.Left, y, rect.Right, y + sizes[i].cy), lines[i], (flags & (tfCenter | tfRight)) | tfSingleLine);
+    TextRectAligned(Rect(rect.Left, y, rect.Right, y + sizes[i].cy), lines[i],
+                    (flags & (tfCenter | tfRight)) | tfSingleLine);
     y += sizes[i].cy;
   }
 }
@@ -511,7 +528,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
   if (bitmap.Transparent()) {
     uint32_t key = ToPixel(bitmap.TransparentColor());
     for (int row = 0; row < source.Height(); ++row) {
-      auto* line = reinterpret_cast<uint32_t*>(source.Data() + static_cast<size_t>(row) * static_cast<size_t>(source.Stride()));
+      auto* line = reinterpret_cast<uint32_t*>(
+          source.Data() + static_cast<size_t>(row) * static_cast<size_t>(source.Stride()));
       for (int col = 0; col < source.Width(); ++col) {
         if (line[col] == key) line[col] = 0;
       }
@@ -538,24 +556,26 @@ const TClassRegistration fontClass("TFont", "TGraphicsObject", [](TClassInfo& c)
       .Integer("Color", "TColor", &TFont::Color, &TFont::SetColor)
       .Integer("Height", "Integer", &TFont::Height, &TFont::SetHeight)
       .String("Name", "TFontName", &TFont::Name, &TFont::SetName)
-      .Enum("Pitch", "TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}, &TFont::Pitch, &TFont::SetPitch, 0)
+      .Enum("Pitch", "TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}, &TFont::Pitch,
+            &TFont::SetPitch, 0)
       .Integer("Size", "Integer", &TFont::Size, &TFont::SetSize)
-      .Set("Style", "TFontStyles", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, &TFont::Style,
-           &TFont::SetStyle, 0);
+      .Set("Style", "TFontStyles", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"},
+           &TFont::Style, &TFont::SetStyle, 0);
 });
 const TClassRegistration brushClass("TBrush", "TGraphicsObject", [](TClassInfo& c) {
   c.Properties<TBrush>()
       .Integer("Color", "TColor", &TBrush::Color, &TBrush::SetColor)
       .Enum("Style", "TBrushStyle",
-            {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"},
+            {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
+             "bsCross", "bsDiagCross"},
             &TBrush::Style, &TBrush::SetStyle, 0);
 });
 const TClassRegistration penClass("TPen", "TGraphicsObject", [](TClassInfo& c) {
   c.Properties<TPen>()
       .Integer("Color", "TColor", &TPen::Color, &TPen::SetColor)
       .Enum("Style", "TPenStyle",
-            {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"}, &TPen::Style,
-            &TPen::SetStyle, 0)
+            {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"},
+            &TPen::Style, &TPen::SetStyle, 0)
       .Integer("Width", "Integer", &TPen::Width, &TPen::SetWidth, 1);
 });
 const TClassRegistration bitmapClass("TBitmap", "TGraphicsObject", nullptr);

@@ -39,7 +39,9 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
 
-inline constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
+inline constexpr TColor SystemColor(int index) {
+  return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index));
+}
 inline constexpr TColor clScrollBar = SystemColor(0);
 inline constexpr TColor clBackground = SystemColor(1);
 inline constexpr TColor clActiveCaption = SystemColor(2);
@@ -88,7 +90,9 @@ struct TRect {
   int Height() const noexcept { return Bottom - Top; }
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
+inline TRect Rect(int left, int top, int right, int bottom) {
+  return TRect{left, top, right, bottom};
+}
 inline TRect Bounds(int left, int top, int width, int height) {
   return TRect{left, top, left + width, top + height};
 }
@@ -112,7 +116,12 @@ inline constexpr TFontCharset CHINESEBIG5_CHARSET = 136;
 unsigned CharsetCodePage(TFontCharset charset);
 
 // Font styles as a set: one bit per element.
-enum TFontStyle : uint8_t { fsBold = 1 << 0, fsItalic = 1 << 1, fsUnderline = 1 << 2, fsStrikeOut = 1 << 3 };
+enum TFontStyle : uint8_t {
+  fsBold = 1 << 0,
+  fsItalic = 1 << 1,
+  fsUnderline = 1 << 2,
+  fsStrikeOut = 1 << 3
+};
 using TFontStyles = uint8_t;
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 
@@ -163,7 +172,16 @@ class TFont : public TGraphicsObject {
   TFontPitch pitch_ = TFontPitch::fpDefault;
 };
 
-enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum class TBrushStyle {
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
+};
 
 class TBrush : public TGraphicsObject {
  public:

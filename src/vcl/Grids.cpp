@@ -1,8 +1,8 @@
 #include "vcl/Grids.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "vcl/TypInfo.h"
 
@@ -42,7 +42,8 @@ void TCustomGrid::SetRowCount(int value) {
 }
 
 void TCustomGrid::SetFixedCols(int value) {
-  if (value < 0 || value >= colCount_) throw EInvalidOperation("Fixed column count must be less than column count");
+  if (value < 0 || value >= colCount_)
+    throw EInvalidOperation("Fixed column count must be less than column count");
   fixedCols_ = value;
   col_ = std::max(col_, fixedCols_);
   leftCol_ = std::max(leftCol_, fixedCols_);
@@ -50,7 +51,8 @@ void TCustomGrid::SetFixedCols(int value) {
 }
 
 void TCustomGrid::SetFixedRows(int value) {
-  if (value < 0 || value >= rowCount_) throw EInvalidOperation("Fixed row count must be less than row count");
+  if (value < 0 || value >= rowCount_)
+    throw EInvalidOperation("Fixed row count must be less than row count");
   fixedRows_ = value;
   row_ = std::max(row_, fixedRows_);
   topRow_ = std::max(topRow_, fixedRows_);
@@ -143,7 +145,8 @@ bool TCustomGrid::VerticalScrollBarShown() const {
 }
 
 bool TCustomGrid::HorizontalScrollBarShown() const {
-  if (scrollBars_ != TScrollStyle::ssHorizontal && scrollBars_ != TScrollStyle::ssBoth) return false;
+  if (scrollBars_ != TScrollStyle::ssHorizontal && scrollBars_ != TScrollStyle::ssBoth)
+    return false;
   auto colsExceed = [this](int space) {
     return Exceeds(colCount_, gridLineWidth_, space, [this](int col) { return ColWidths(col); });
   };
@@ -152,11 +155,13 @@ bool TCustomGrid::HorizontalScrollBarShown() const {
 }
 
 int TCustomGrid::ClientWidth() const {
-  return std::max(TCustomControl::ClientWidth() - (VerticalScrollBarShown() ? ScrollBarSize : 0), 0);
+  return std::max(TCustomControl::ClientWidth() - (VerticalScrollBarShown() ? ScrollBarSize : 0),
+                  0);
 }
 
 int TCustomGrid::ClientHeight() const {
-  return std::max(TCustomControl::ClientHeight() - (HorizontalScrollBarShown() ? ScrollBarSize : 0), 0);
+  return std::max(TCustomControl::ClientHeight() - (HorizontalScrollBarShown() ? ScrollBarSize : 0),
+                  0);
 }
 
 namespace {
@@ -174,10 +179,18 @@ void PaintBarButton(TCanvas& canvas, TRect rect, char direction) {
   int cy = (rect.Top + rect.Bottom) / 2;
   TPoint points[3];
   switch (direction) {
-    case 'u': points[0] = {cx - 4, cy + 1}, points[1] = {cx + 3, cy + 1}, points[2] = {cx - 1, cy - 3}; break;
-    case 'd': points[0] = {cx - 4, cy - 2}, points[1] = {cx + 3, cy - 2}, points[2] = {cx - 1, cy + 2}; break;
-    case 'l': points[0] = {cx + 1, cy - 4}, points[1] = {cx + 1, cy + 3}, points[2] = {cx - 3, cy - 1}; break;
-    default: points[0] = {cx - 2, cy - 4}, points[1] = {cx - 2, cy + 3}, points[2] = {cx + 2, cy - 1}; break;
+    case 'u':
+      points[0] = {cx - 4, cy + 1}, points[1] = {cx + 3, cy + 1}, points[2] = {cx - 1, cy - 3};
+      break;
+    case 'd':
+      points[0] = {cx - 4, cy - 2}, points[1] = {cx + 3, cy - 2}, points[2] = {cx - 1, cy + 2};
+      break;
+    case 'l':
+      points[0] = {cx + 1, cy - 4}, points[1] = {cx + 1, cy + 3}, points[2] = {cx - 3, cy - 1};
+      break;
+    default:
+      points[0] = {cx - 2, cy - 4}, points[1] = {cx - 2, cy + 3}, points[2] = {cx + 2, cy - 1};
+      break;
   }
   canvas.Brush().SetColor(clBlack);
   canvas.Pen().SetColor(clBlack);
@@ -190,7 +203,8 @@ void PaintTrack(TCanvas& canvas, const TRect& rect) {
   canvas.Brush().SetColor(clBtnFace);
   canvas.FillRect(rect);
   for (int y = rect.Top; y < rect.Bottom; ++y) {
-    for (int x = rect.Left + ((y + rect.Left) & 1); x < rect.Right; x += 2) canvas.SetPixel(x, y, clBtnHighlight);
+    for (int x = rect.Left + ((y + rect.Left) & 1); x < rect.Right; x += 2)
+      canvas.SetPixel(x, y, clBtnHighlight);
   }
 }
 
@@ -212,7 +226,10 @@ void TCustomGrid::PaintScrollBars(TCanvas& canvas) {
       int thumb = std::clamp(track / scrollable, 8, track);
       int position = (topRow_ - fixedRows_) * (track - thumb) / std::max(scrollable - 1, 1);
       if (thumb < track) {
-        PaintBarButton(canvas, Rect(bar.Left, bar.Top + size + position, bar.Right, bar.Top + size + position + thumb), 0);
+        PaintBarButton(
+            canvas,
+            Rect(bar.Left, bar.Top + size + position, bar.Right, bar.Top + size + position + thumb),
+            0);
       }
     }
   }
@@ -227,7 +244,10 @@ void TCustomGrid::PaintScrollBars(TCanvas& canvas) {
       int thumb = std::clamp(track / scrollable, 8, track);
       int position = (leftCol_ - fixedCols_) * (track - thumb) / std::max(scrollable - 1, 1);
       if (thumb < track) {
-        PaintBarButton(canvas, Rect(bar.Left + size + position, bar.Top, bar.Left + size + position + thumb, bar.Bottom), 0);
+        PaintBarButton(canvas,
+                       Rect(bar.Left + size + position, bar.Top, bar.Left + size + position + thumb,
+                            bar.Bottom),
+                       0);
       }
     }
   }
@@ -263,7 +283,8 @@ namespace {
 
 // The first scrollable column (row) from which the one at index still ends inside the
 // space, its grid line included; the index itself when it alone needs more.
-int FirstToShow(int index, int first, int64_t space, int lineWidth, const std::function<int(int)>& size) {
+int FirstToShow(int index, int first, int64_t space, int lineWidth,
+                const std::function<int(int)>& size) {
   int64_t used = int64_t{size(index)} + lineWidth;
   while (index > first && used + size(index - 1) + lineWidth <= space) {
     --index;
@@ -321,9 +342,11 @@ void TCustomGrid::MoveCurrent(int col, int row) {
 }
 
 TGridRect TCustomGrid::Selection() const noexcept {
-  if (options_ & goRowSelect) return TGridRect{fixedCols_, std::min(row_, anchorRow_), colCount_ - 1, std::max(row_, anchorRow_)};
-  return TGridRect{std::min(col_, anchorCol_), std::min(row_, anchorRow_), std::max(col_, anchorCol_),
-                   std::max(row_, anchorRow_)};
+  if (options_ & goRowSelect)
+    return TGridRect{fixedCols_, std::min(row_, anchorRow_), colCount_ - 1,
+                     std::max(row_, anchorRow_)};
+  return TGridRect{std::min(col_, anchorCol_), std::min(row_, anchorRow_),
+                   std::max(col_, anchorCol_), std::max(row_, anchorRow_)};
 }
 
 // The current cell goes to the bottom-right corner, the anchor to the top-left.
@@ -356,7 +379,8 @@ void TCustomGrid::MoveRow(int from, int to) {
 TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEdit(this); }
 
 bool TCustomGrid::CanEditShow() {
-  return (options_ & goEditing) && !(options_ & goRowSelect) && col_ >= fixedCols_ && row_ >= fixedRows_;
+  return (options_ & goEditing) && !(options_ & goRowSelect) && col_ >= fixedCols_ &&
+         row_ >= fixedRows_;
 }
 
 std::string TCustomGrid::GetEditText(int, int) { return std::string(); }
@@ -442,8 +466,11 @@ void TInplaceEdit::KeyDown(uint16_t& key, TShiftState shift) {
     case VK_DOWN:
     case VK_PRIOR:
     case VK_NEXT:
-    case VK_TAB: grid_->KeyDown(key, shift); break;
-    default: break;
+    case VK_TAB:
+      grid_->KeyDown(key, shift);
+      break;
+    default:
+      break;
   }
 }
 
@@ -452,7 +479,8 @@ void TInplaceEdit::Paint(TCanvas& canvas) {
   canvas.Brush().SetColor(Color());
   canvas.FillRect(Rect(0, 0, Width(), Height()));
   canvas.Font().Assign(Font());
-  canvas.TextRectAligned(Rect(2, 0, Width() - 2, Height()), EditText(), tfVerticalCenter | tfSingleLine);
+  canvas.TextRectAligned(Rect(2, 0, Width() - 2, Height()), EditText(),
+                         tfVerticalCenter | tfSingleLine);
 }
 
 // Visible columns: the fixed ones, then from LeftCol on.
@@ -488,14 +516,29 @@ TGridCoord TCustomGrid::MouseCoord(int x, int y) const {
 void TCustomGrid::KeyDown(uint16_t& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
   switch (key) {
-    case VK_LEFT: MoveCurrent(col_ - 1, row_); break;
-    case VK_RIGHT: MoveCurrent(col_ + 1, row_); break;
-    case VK_UP: MoveCurrent(col_, row_ - 1); break;
-    case VK_DOWN: MoveCurrent(col_, row_ + 1); break;
-    case VK_HOME: MoveCurrent(fixedCols_, row_); break;
-    case VK_END: MoveCurrent(colCount_ - 1, row_); break;
-    case VK_F2: SetEditorMode(true); return;
-    default: return;
+    case VK_LEFT:
+      MoveCurrent(col_ - 1, row_);
+      break;
+    case VK_RIGHT:
+      MoveCurrent(col_ + 1, row_);
+      break;
+    case VK_UP:
+      MoveCurrent(col_, row_ - 1);
+      break;
+    case VK_DOWN:
+      MoveCurrent(col_, row_ + 1);
+      break;
+    case VK_HOME:
+      MoveCurrent(fixedCols_, row_);
+      break;
+    case VK_END:
+      MoveCurrent(colCount_ - 1, row_);
+      break;
+    case VK_F2:
+      SetEditorMode(true);
+      return;
+    default:
+      return;
   }
   ScrollCurrentInView();
 }
@@ -503,7 +546,8 @@ void TCustomGrid::KeyDown(uint16_t& key, TShiftState shift) {
 void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (CanFocus()) SetFocus();
   TGridCoord cell = MouseCoord(x, y);
-  if (button == TMouseButton::mbLeft && cell.X >= fixedCols_ && cell.Y >= fixedRows_) MoveCurrent(cell.X, cell.Y);
+  if (button == TMouseButton::mbLeft && cell.X >= fixedCols_ && cell.Y >= fixedRows_)
+    MoveCurrent(cell.X, cell.Y);
   TCustomControl::MouseDown(button, shift, x, y);
 }
 
@@ -523,14 +567,17 @@ void TCustomGrid::Paint(TCanvas& canvas) {
       bool fixed = col < fixedCols_ || row < fixedRows_;
       TGridDrawState state = fixed ? gdFixed : 0;
       TGridRect selection = Selection();
-      if (!fixed && col >= selection.Left && col <= selection.Right && row >= selection.Top && row <= selection.Bottom) {
+      if (!fixed && col >= selection.Left && col <= selection.Right && row >= selection.Top &&
+          row <= selection.Bottom) {
         state |= gdSelected;
       }
       if (!fixed && col == col_ && row == row_ && Focused()) state |= gdFocused;
-      bool lines = fixed ? (options_ & (goFixedVertLine | goFixedHorzLine)) != 0 : (options_ & (goVertLine | goHorzLine)) != 0;
+      bool lines = fixed ? (options_ & (goFixedVertLine | goFixedHorzLine)) != 0
+                         : (options_ & (goVertLine | goHorzLine)) != 0;
       if (lines && gridLineWidth_ > 0) {
         canvas.Brush().SetColor(fixed ? clBlack : clSilver);
-        canvas.FillRect(Rect(rect.Left, rect.Top, rect.Right + gridLineWidth_, rect.Bottom + gridLineWidth_));
+        canvas.FillRect(
+            Rect(rect.Left, rect.Top, rect.Right + gridLineWidth_, rect.Bottom + gridLineWidth_));
       }
       canvas.Brush().SetColor(fixed ? fixedColor_ : ((state & gdSelected) ? clHighlight : Color()));
       canvas.FillRect(rect);
@@ -542,7 +589,8 @@ void TCustomGrid::Paint(TCanvas& canvas) {
       if (state & gdSelected) canvas.Font().SetColor(clHighlightText);
       TRect saved = canvas.ClipRect();
       canvas.SetClipRect(Rect(std::max(saved.Left, rect.Left), std::max(saved.Top, rect.Top),
-                              std::min(saved.Right, rect.Right), std::min(saved.Bottom, rect.Bottom)));
+                              std::min(saved.Right, rect.Right),
+                              std::min(saved.Bottom, rect.Bottom)));
       DrawCell(canvas, col, row, rect, state);
       canvas.SetClipRect(saved);
     }
@@ -673,12 +721,14 @@ std::vector<std::string> TStringGrid::Rows(int row) const {
   return texts;
 }
 
-void TStringGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) {
+void TStringGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect,
+                           TGridDrawState state) {
   if (OnDrawCell) {
     TDrawGrid::DrawCell(canvas, col, row, rect, state);
     return;
   }
-  canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top + 2, rect.Right, rect.Bottom), Cells(col, row), tfSingleLine);
+  canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top + 2, rect.Right, rect.Bottom),
+                         Cells(col, row), tfSingleLine);
 }
 
 namespace {
@@ -689,24 +739,29 @@ const TClassRegistration stringGridClass("TStringGrid", "TDrawGrid", [](TClassIn
   c.Properties<TStringGrid>()
       .Integer("ColCount", "Longint", &TStringGrid::ColCount, &TStringGrid::SetColCount, 5)
       .Integer("Color", "TColor", &TStringGrid::Color, &TStringGrid::SetColor, clWindow)
-      .Integer("DefaultColWidth", "Integer", &TStringGrid::DefaultColWidth, &TStringGrid::SetDefaultColWidth, 64)
-      .Integer("DefaultRowHeight", "Integer", &TStringGrid::DefaultRowHeight, &TStringGrid::SetDefaultRowHeight, 24)
+      .Integer("DefaultColWidth", "Integer", &TStringGrid::DefaultColWidth,
+               &TStringGrid::SetDefaultColWidth, 64)
+      .Integer("DefaultRowHeight", "Integer", &TStringGrid::DefaultRowHeight,
+               &TStringGrid::SetDefaultRowHeight, 24)
       .Boolean("Enabled", &TStringGrid::Enabled, &TStringGrid::SetEnabled, true)
-      .Integer("FixedColor", "TColor", &TStringGrid::FixedColor, &TStringGrid::SetFixedColor, clBtnFace)
+      .Integer("FixedColor", "TColor", &TStringGrid::FixedColor, &TStringGrid::SetFixedColor,
+               clBtnFace)
       .Integer("FixedCols", "Integer", &TStringGrid::FixedCols, &TStringGrid::SetFixedCols, 1)
       .Integer("FixedRows", "Integer", &TStringGrid::FixedRows, &TStringGrid::SetFixedRows, 1)
       .Object("Font", "TFont", &TStringGrid::FontPtr)
-      .Integer("GridLineWidth", "Integer", &TStringGrid::GridLineWidth, &TStringGrid::SetGridLineWidth, 1)
+      .Integer("GridLineWidth", "Integer", &TStringGrid::GridLineWidth,
+               &TStringGrid::SetGridLineWidth, 1)
       .Set("Options", "TGridOptions",
-           {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect", "goDrawFocusSelected",
-            "goRowSizing", "goColSizing", "goRowMoving", "goColMoving", "goEditing", "goTabs", "goRowSelect",
-            "goAlwaysShowEditor", "goThumbTracking"},
+           {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
+            "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
+            "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"},
            &TStringGrid::Options, &TStringGrid::SetOptions,
            goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect)
       .Boolean("ParentFont", &TStringGrid::ParentFont, &TStringGrid::SetParentFont, true)
       .Integer("RowCount", "Longint", &TStringGrid::RowCount, &TStringGrid::SetRowCount, 5)
       .Enum("ScrollBars", "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"},
-            &TStringGrid::ScrollBars, &TStringGrid::SetScrollBars, static_cast<int64_t>(TScrollStyle::ssBoth))
+            &TStringGrid::ScrollBars, &TStringGrid::SetScrollBars,
+            static_cast<int64_t>(TScrollStyle::ssBoth))
       .Boolean("ShowHint", &TStringGrid::ShowHint, &TStringGrid::SetShowHint)
       .Integer("TabOrder", "TTabOrder", &TStringGrid::TabOrder, &TStringGrid::SetTabOrder, -1)
       .Boolean("Visible", &TStringGrid::Visible, &TStringGrid::SetVisible, true)

@@ -75,7 +75,8 @@ class TInplaceEdit : public TCustomMaskEdit {
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-using TDrawCellEvent = std::function<void(TObject* sender, int col, int row, const TRect& rect, TGridDrawState state)>;
+using TDrawCellEvent =
+    std::function<void(TObject* sender, int col, int row, const TRect& rect, TGridDrawState state)>;
 using TSelectCellEvent = std::function<void(TObject* sender, int col, int row, bool& canSelect)>;
 
 class TCustomGrid : public TCustomControl {
@@ -189,7 +190,8 @@ class TCustomGrid : public TCustomControl {
   int defaultColWidth_ = 64;
   int defaultRowHeight_ = 24;
   int gridLineWidth_ = 1;
-  TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+  TGridOptions options_ =
+      goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
   TColor fixedColor_ = clBtnFace;
   TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
   std::map<int, int> colWidths_;
@@ -226,7 +228,8 @@ class TStringGrid : public TDrawGrid {
   std::vector<TGridCoord> TextCells() const;
 
  protected:
-  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state) override;
+  void DrawCell(TCanvas& canvas, int col, int row, const TRect& rect,
+                TGridDrawState state) override;
   std::string GetEditText(int col, int row) override { return Cells(col, row); }
   void SetEditText(int col, int row, const std::string& text) override;
   void SizeChanged(int oldColCount, int oldRowCount) override;

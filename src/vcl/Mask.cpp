@@ -29,8 +29,10 @@ bool IsMaskChar(char c) {
     case 'A':
     case 'a':
     case 'C':
-    case 'c': return true;
-    default: return false;
+    case 'c':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -127,7 +129,8 @@ TEditMaskInfo ParseEditMask(std::string_view mask) {
     size_t second = fields.find(';');
     std::string_view save = fields.substr(0, second);
     info.SaveLiterals = save.empty() || save[0] != '0';
-    if (second != std::string_view::npos && second + 1 < fields.size()) info.Blank = fields[second + 1];
+    if (second != std::string_view::npos && second + 1 < fields.size())
+      info.Blank = fields[second + 1];
   }
   TMaskCase mode = TMaskCase::mcNone;
   for (size_t i = 0; i < body.size(); ++i) {
@@ -160,13 +163,18 @@ bool MaskCharFits(const TMaskPlace& place, char c) {
   if (place.Literal) return c == place.Char;
   switch (place.Char) {
     case '0':
-    case '9': return IsAsciiDigit(c);
-    case '#': return IsAsciiDigit(c) || c == '+' || c == '-';
+    case '9':
+      return IsAsciiDigit(c);
+    case '#':
+      return IsAsciiDigit(c) || c == '+' || c == '-';
     case 'L':
-    case 'l': return IsAsciiLetter(c);
+    case 'l':
+      return IsAsciiLetter(c);
     case 'A':
-    case 'a': return IsAsciiLetter(c) || IsAsciiDigit(c);
-    default: return static_cast<unsigned char>(c) >= ' ';
+    case 'a':
+      return IsAsciiLetter(c) || IsAsciiDigit(c);
+    default:
+      return static_cast<unsigned char>(c) >= ' ';
   }
 }
 
@@ -183,7 +191,8 @@ std::string MaskEmptyText(std::string_view mask) {
 
 std::string MaskValueToEditText(const TEditMaskInfo& info, std::string_view value) {
   if (!info.Masked()) return std::string(value);
-  return info.SaveLiterals ? PadInputLiterals(info, value, info.Blank) : LayOutInput(info, value, info.Blank);
+  return info.SaveLiterals ? PadInputLiterals(info, value, info.Blank)
+                           : LayOutInput(info, value, info.Blank);
 }
 
 std::string MaskEditTextToValue(const TEditMaskInfo& info, std::string_view editText) {
@@ -206,7 +215,9 @@ void TCustomMaskEdit::SetEditMask(const std::string& mask) {
 
 std::string TCustomMaskEdit::Text() const { return MaskEditTextToValue(info_, EditText()); }
 
-void TCustomMaskEdit::SetText(const std::string& text) { SetEditText(MaskValueToEditText(info_, text)); }
+void TCustomMaskEdit::SetText(const std::string& text) {
+  SetEditText(MaskValueToEditText(info_, text));
+}
 
 int TCustomMaskEdit::NextInputPlace(int from) const {
   for (int i = std::max(from, 0); i < static_cast<int>(info_.Places.size()); ++i) {
@@ -238,7 +249,8 @@ void TCustomMaskEdit::TypeChar(char key) {
     if (!info_.Places[static_cast<size_t>(i)].Literal) text[static_cast<size_t>(i)] = info_.Blank;
   }
   // Typing the literal that stands at the caret steps over it.
-  if (caret < static_cast<int>(info_.Places.size()) && info_.Places[static_cast<size_t>(caret)].Literal &&
+  if (caret < static_cast<int>(info_.Places.size()) &&
+      info_.Places[static_cast<size_t>(caret)].Literal &&
       info_.Places[static_cast<size_t>(caret)].Char == key) {
     SetEditText(text);
     SetSelStart(caret + 1);
@@ -269,8 +281,8 @@ namespace {
 const TClassRegistration customMaskEditClass("TCustomMaskEdit", "TCustomEdit", nullptr);
 const TClassRegistration maskEditClass("TMaskEdit", "TCustomMaskEdit", [](TClassInfo& c) {
   c.Properties<TMaskEdit>()
-      .Enum("CharCase", "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}, &TMaskEdit::CharCase,
-            &TMaskEdit::SetCharCase, 0)
+      .Enum("CharCase", "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"},
+            &TMaskEdit::CharCase, &TMaskEdit::SetCharCase, 0)
       .Integer("Color", "TColor", &TMaskEdit::Color, &TMaskEdit::SetColor, clWindow)
       .String("EditMask", "string", &TMaskEdit::EditMask, &TMaskEdit::SetEditMask)
       .Boolean("Enabled", &TMaskEdit::Enabled, &TMaskEdit::SetEnabled, true)

@@ -51,14 +51,16 @@ const TClassRegistration menuItemClass("TMenuItem", "TComponent", [](TClassInfo&
   SetComponentFactory<TMenuItem>(c);
 });
 const TClassRegistration menuClass("TMenu", "TComponent", [](TClassInfo& c) {
-  c.Properties<TMenu>().Object("Items", "TMenuItem", &TMenu::ItemsPtr).Boolean("OwnerDraw", &TMenu::OwnerDraw,
-                                                                              &TMenu::SetOwnerDraw, false);
+  c.Properties<TMenu>()
+      .Object("Items", "TMenuItem", &TMenu::ItemsPtr)
+      .Boolean("OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw, false);
 });
-const TClassRegistration mainMenuClass("TMainMenu", "TMenu", [](TClassInfo& c) { SetComponentFactory<TMainMenu>(c); });
+const TClassRegistration mainMenuClass("TMainMenu", "TMenu",
+                                       [](TClassInfo& c) { SetComponentFactory<TMainMenu>(c); });
 const TClassRegistration popupMenuClass("TPopupMenu", "TMenu", [](TClassInfo& c) {
   c.Properties<TPopupMenu>()
-      .Enum("Alignment", "TPopupAlignment", {"paLeft", "paRight", "paCenter"}, &TPopupMenu::Alignment,
-            &TPopupMenu::SetAlignment, 0)
+      .Enum("Alignment", "TPopupAlignment", {"paLeft", "paRight", "paCenter"},
+            &TPopupMenu::Alignment, &TPopupMenu::SetAlignment, 0)
       .Boolean("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup, true)
       .Event("OnPopup", "TNotifyEvent", &TPopupMenu::OnPopup);
   SetComponentFactory<TPopupMenu>(c);

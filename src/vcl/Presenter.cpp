@@ -1,5 +1,6 @@
 #include "vcl/Presenter.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#include <fmt/format.h>
 
 #include "platform/CodePage.h"
 #include "vcl/Gauges.h"
@@ -47,9 +46,12 @@ class TLinePresenter : public TFormPresenter {
   TLinePresenter(TTextSink sink, unsigned codePage) : sink_(std::move(sink)), codePage_(codePage) {}
 
  protected:
-  std::string CaptionText(TCustomForm& form) const { return CaptionForTerminal(form.Caption(), codePage_); }
+  std::string CaptionText(TCustomForm& form) const {
+    return CaptionForTerminal(form.Caption(), codePage_);
+  }
   std::string LabelText() const {
-    return parts_.Label ? TextForTerminal(parts_.Label->Caption(), parts_.Label->Font(), codePage_) : std::string();
+    return parts_.Label ? TextForTerminal(parts_.Label->Caption(), parts_.Label->Font(), codePage_)
+                        : std::string();
   }
   void Write(std::string_view text) { sink_(text); }
 
@@ -161,7 +163,8 @@ class TPlainPresenter : public TLinePresenter {
 
   std::string Line(TCustomForm& form) const {
     std::string line = CaptionText(form) + " | " + LabelText();
-    if (parts_.Gauge) line += fmt::format(" | {}/{}", parts_.Gauge->Progress(), parts_.Gauge->MaxValue());
+    if (parts_.Gauge)
+      line += fmt::format(" | {}/{}", parts_.Gauge->Progress(), parts_.Gauge->MaxValue());
     return line + "\n";
   }
 
@@ -213,9 +216,12 @@ class TSnapshotPresenter : public TFormPresenter {
 
 std::unique_ptr<TFormPresenter> TerminalPresenter() {
   switch (ResolveProgressDisplay(ProgressDisplayFromEnvironment())) {
-    case TProgressDisplay::Bar: return MakeBarPresenter(StandardErrorSink(), TerminalCodePage());
-    case TProgressDisplay::Plain: return MakePlainPresenter(StandardErrorSink(), TerminalCodePage());
-    default: return nullptr;
+    case TProgressDisplay::Bar:
+      return MakeBarPresenter(StandardErrorSink(), TerminalCodePage());
+    case TProgressDisplay::Plain:
+      return MakePlainPresenter(StandardErrorSink(), TerminalCodePage());
+    default:
+      return nullptr;
   }
 }
 
@@ -244,7 +250,9 @@ TProgressDisplay ProgressDisplayFromEnvironment() {
     static bool reported = false;
     if (!reported) {
       reported = true;
-      std::fprintf(stderr, "BALTROVE_PROGRESS: unknown value '%s' (auto, bar, plain or none); using auto\n", value);
+      std::fprintf(stderr,
+                   "BALTROVE_PROGRESS: unknown value '%s' (auto, bar, plain or none); using auto\n",
+                   value);
     }
   }
   return display;
@@ -270,9 +278,10 @@ std::unique_ptr<TFormPresenter> MakePlainPresenter(TTextSink sink, unsigned term
   return std::make_unique<TPlainPresenter>(std::move(sink), terminalCodePage);
 }
 
-std::unique_ptr<TFormPresenter> MakeSnapshotPresenter(std::unique_ptr<TFormPresenter> inner, std::string fileName,
-                                                      TTextSink errors) {
-  return std::make_unique<TSnapshotPresenter>(std::move(inner), std::move(fileName), std::move(errors));
+std::unique_ptr<TFormPresenter> MakeSnapshotPresenter(std::unique_ptr<TFormPresenter> inner,
+                                                      std::string fileName, TTextSink errors) {
+  return std::make_unique<TSnapshotPresenter>(std::move(inner), std::move(fileName),
+                                              std::move(errors));
 }
 
 std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm&) {

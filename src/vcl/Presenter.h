@@ -42,8 +42,8 @@ std::unique_ptr<TFormPresenter> MakeBarPresenter(TTextSink sink, unsigned termin
 std::unique_ptr<TFormPresenter> MakePlainPresenter(TTextSink sink, unsigned terminalCodePage);
 // Writes the form's picture to the PNG file whenever the form is hidden, after the
 // inner presenter (which may be null) has finished; a failure is reported on the sink.
-std::unique_ptr<TFormPresenter> MakeSnapshotPresenter(std::unique_ptr<TFormPresenter> inner, std::string fileName,
-                                                      TTextSink errors);
+std::unique_ptr<TFormPresenter> MakeSnapshotPresenter(std::unique_ptr<TFormPresenter> inner,
+                                                      std::string fileName, TTextSink errors);
 // The presenter the environment asks for, writing to standard error; null for none.
 std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm& form);
 

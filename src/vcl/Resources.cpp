@@ -13,10 +13,8 @@ namespace {
 // so the transparent colour). 16 colours as the classic resources have.
 const std::vector<std::pair<char, TColor>> kGlyphPalette = {
     {'.', RGB(0x80, 0x80, 0x00)},  // dark yellow: the background
-    {'W', RGB(0xFF, 0xFF, 0xFF)},
-    {'D', RGB(0x80, 0x80, 0x80)},
-    {'L', RGB(0xC0, 0xC0, 0xC0)},
-    {'B', RGB(0x00, 0x00, 0xFF)},
+    {'W', RGB(0xFF, 0xFF, 0xFF)}, {'D', RGB(0x80, 0x80, 0x80)},
+    {'L', RGB(0xC0, 0xC0, 0xC0)}, {'B', RGB(0x00, 0x00, 0xFF)},
 };
 
 const std::vector<std::string_view> kUncheckedRows = {
@@ -126,8 +124,10 @@ void PaintPixelArt(TBitmap& bitmap, const std::vector<std::string_view>& rows,
   for (size_t y = 0; y < rows.size(); ++y) {
     for (size_t x = 0; x < width; ++x) {
       char c = x < rows[y].size() ? rows[y][x] : '\0';
-      auto entry = std::find_if(palette.begin(), palette.end(), [c](const auto& p) { return p.first == c; });
-      bitmap.SetPixel(static_cast<int>(x), static_cast<int>(y), entry == palette.end() ? fallback : entry->second);
+      auto entry =
+          std::find_if(palette.begin(), palette.end(), [c](const auto& p) { return p.first == c; });
+      bitmap.SetPixel(static_cast<int>(x), static_cast<int>(y),
+                      entry == palette.end() ? fallback : entry->second);
     }
   }
 }

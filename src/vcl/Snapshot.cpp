@@ -23,8 +23,9 @@ void PaintTitleBar(TCustomForm& form, TCanvas& canvas) {
   int width = std::max(bar.Width(), 1);
   for (int x = 0; x < bar.Width(); ++x) {
     auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * x / width); };
-    canvas.Brush().SetColor(
-        RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)), mix(GetBValue(from), GetBValue(to))));
+    canvas.Brush().SetColor(RGB(mix(GetRValue(from), GetRValue(to)),
+                                mix(GetGValue(from), GetGValue(to)),
+                                mix(GetBValue(from), GetBValue(to))));
     canvas.FillRect(Rect(bar.Left + x, bar.Top, bar.Left + x + 1, bar.Bottom));
   }
   int textRight = bar.Right;

@@ -59,7 +59,8 @@ void TCustomLabel::AdjustBounds() {
 // The caption's extent in the label's font; a right-aligned label keeps its right edge.
 void TCustomLabel::ApplyPostponedSize() {
   if (!autoSize_ || Destroying()) return;
-  TSize size = MeasureText(Font(), Caption().empty() ? std::string_view(" ") : std::string_view(Caption()));
+  TSize size =
+      MeasureText(Font(), Caption().empty() ? std::string_view(" ") : std::string_view(Caption()));
   if (Caption().empty()) size.cx = 0;
   int left = Left();
   if (alignment_ == TAlignment::taRightJustify) left = Left() + Width() - size.cx;
@@ -83,7 +84,6 @@ void TCustomLabel::Paint(TCanvas& canvas) {
   canvas.TextRectAligned(client, Caption(), flags);
 }
 
-
 // ---- TCustomGroupBox ----
 
 TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TCustomControl(owner) {
@@ -102,7 +102,8 @@ void TCustomGroupBox::Paint(TCanvas& canvas) {
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   canvas.Brush().SetColor(Color());
   canvas.FillRect(Rect(0, 0, Width(), Height()));
-  TSize text = canvas.TextExtent(Caption().empty() ? std::string_view("0") : std::string_view(Caption()));
+  TSize text =
+      canvas.TextExtent(Caption().empty() ? std::string_view("0") : std::string_view(Caption()));
   TRect frame = Rect(0, text.cy / 2, Width(), Height());
   TRect inner = Rect(frame.Left + 1, frame.Top + 1, frame.Right, frame.Bottom);
   Frame3D(canvas, inner, clBtnHighlight, clBtnHighlight, 1);
@@ -130,7 +131,8 @@ void TCustomEdit::SetBorderStyle(TBorderStyle value) {
 
 void TCustomEdit::SetText(const std::string& text) {
   std::string value = text;
-  if (maxLength_ > 0 && static_cast<int>(value.size()) > maxLength_) value.resize(static_cast<size_t>(maxLength_));
+  if (maxLength_ > 0 && static_cast<int>(value.size()) > maxLength_)
+    value.resize(static_cast<size_t>(maxLength_));
   if (charCase_ == TEditCharCase::ecUpperCase) value = UpperCase(value);
   if (charCase_ == TEditCharCase::ecLowerCase) value = LowerCase(value);
   TWinControl::SetText(value);
@@ -158,13 +160,20 @@ void TCustomEdit::SelectAll() {
 
 void TCustomEdit::WndProc(TMessage& message) {
   switch (message.Msg) {
-    case WM_COPY: CopyToClipboard(); return;
-    case WM_CUT: CutToClipboard(); return;
-    case WM_PASTE: PasteFromClipboard(); return;
+    case WM_COPY:
+      CopyToClipboard();
+      return;
+    case WM_CUT:
+      CutToClipboard();
+      return;
+    case WM_PASTE:
+      PasteFromClipboard();
+      return;
     case WM_CLEAR:
       if (!readOnly_) ReplaceSelection(std::string());
       return;
-    default: TWinControl::WndProc(message);
+    default:
+      TWinControl::WndProc(message);
   }
 }
 
@@ -286,7 +295,9 @@ void TButton::Paint(TCanvas& canvas) {
 
 // ---- TCustomCheckBox ----
 
-TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0, 97, 17); }
+TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {
+  SetBounds(0, 0, 97, 17);
+}
 
 void TCustomCheckBox::SetState(TCheckBoxState state) {
   if (state == state_) return;
@@ -299,8 +310,12 @@ void TCustomCheckBox::Toggle() {
     case TCheckBoxState::cbUnchecked:
       SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
       break;
-    case TCheckBoxState::cbChecked: SetState(TCheckBoxState::cbUnchecked); break;
-    case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbChecked); break;
+    case TCheckBoxState::cbChecked:
+      SetState(TCheckBoxState::cbUnchecked);
+      break;
+    case TCheckBoxState::cbGrayed:
+      SetState(TCheckBoxState::cbChecked);
+      break;
   }
 }
 
@@ -329,13 +344,15 @@ void TCustomCheckBox::Paint(TCanvas& canvas) {
   }
   canvas.Font().Assign(Font());
   if (!Enabled()) canvas.Font().SetColor(clGrayText);
-  TRect text = alignment_ == TAlignment::taRightJustify ? Rect(17, 0, Width(), Height()) : Rect(0, 0, Width() - 17, Height());
+  TRect text = alignment_ == TAlignment::taRightJustify ? Rect(17, 0, Width(), Height())
+                                                        : Rect(0, 0, Width() - 17, Height());
   canvas.TextRectAligned(text, Caption(), tfVerticalCenter | tfSingleLine);
 }
 
 // ---- TCustomListControl ----
 
-TCustomListControl::TCustomListControl(TComponent* owner, int width, int height) : TWinControl(owner) {
+TCustomListControl::TCustomListControl(TComponent* owner, int width, int height)
+    : TWinControl(owner) {
   SetBounds(0, 0, width, height);
   SetTabStop(true);
   SetParentColor(false);
@@ -373,7 +390,8 @@ void TCustomListBox::Paint(TCanvas& canvas) {
   canvas.Font().Assign(Font());
   int lineHeight = style_ == TListBoxStyle::lbStandard ? canvas.TextHeight("0") : itemHeight_;
   for (int i = 0; i < items_.Count(); ++i) {
-    TRect line = Rect(rect.Left, rect.Top + i * lineHeight, rect.Right, rect.Top + (i + 1) * lineHeight);
+    TRect line =
+        Rect(rect.Left, rect.Top + i * lineHeight, rect.Right, rect.Top + (i + 1) * lineHeight);
     if (line.Top >= rect.Bottom) break;
     bool selected = i == itemIndex_;
     canvas.Brush().SetColor(selected ? clHighlight : Color());
@@ -407,8 +425,8 @@ void TCustomComboBox::Paint(TCanvas& canvas) {
   int buttonWidth = style_ == TComboBoxStyle::csSimple ? 0 : 16;
   canvas.Font().Assign(Font());
   std::string shown = itemIndex_ >= 0 ? items_[itemIndex_] : Text();
-  canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top, rect.Right - buttonWidth, rect.Bottom), shown,
-                         tfVerticalCenter | tfSingleLine);
+  canvas.TextRectAligned(Rect(rect.Left + 2, rect.Top, rect.Right - buttonWidth, rect.Bottom),
+                         shown, tfVerticalCenter | tfSingleLine);
   if (buttonWidth == 0) return;
   TRect button = Rect(rect.Right - buttonWidth, rect.Top, rect.Right, rect.Bottom);
   DrawRaisedFrame(canvas, button);
@@ -430,13 +448,15 @@ const std::vector<std::string> kAlignmentNames = {"taLeftJustify", "taRightJusti
 const TClassRegistration customLabelClass("TCustomLabel", "TGraphicControl", nullptr);
 const TClassRegistration labelClass("TLabel", "TCustomLabel", [](TClassInfo& c) {
   c.Properties<TLabel>()
-      .Enum("Alignment", "TAlignment", kAlignmentNames, &TLabel::Alignment, &TLabel::SetAlignment, 0)
+      .Enum("Alignment", "TAlignment", kAlignmentNames, &TLabel::Alignment, &TLabel::SetAlignment,
+            0)
       .Boolean("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true)
       .String("Caption", "TCaption", &TLabel::Caption, &TLabel::SetCaption)
       .Integer("Color", "TColor", &TLabel::Color, &TLabel::SetColor)
       .Boolean("Enabled", &TLabel::Enabled, &TLabel::SetEnabled, true)
       .Object("Font", "TFont", &TLabel::FontPtr)
-      .Enum("Layout", "TTextLayout", {"tlTop", "tlCenter", "tlBottom"}, &TLabel::Layout, &TLabel::SetLayout, 0)
+      .Enum("Layout", "TTextLayout", {"tlTop", "tlCenter", "tlBottom"}, &TLabel::Layout,
+            &TLabel::SetLayout, 0)
       .Boolean("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true)
       .Boolean("ParentFont", &TLabel::ParentFont, &TLabel::SetParentFont, true)
       .Boolean("ParentShowHint", &TLabel::ParentShowHint, &TLabel::SetParentShowHint, true)
@@ -449,9 +469,8 @@ const TClassRegistration labelClass("TLabel", "TCustomLabel", [](TClassInfo& c) 
   SetComponentFactory<TLabel>(c);
 });
 
-
-const std::vector<std::string> kComboStyleNames = {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
-                                                   "csOwnerDrawVariable"};
+const std::vector<std::string> kComboStyleNames = {"csDropDown", "csSimple", "csDropDownList",
+                                                   "csOwnerDrawFixed", "csOwnerDrawVariable"};
 
 const TClassRegistration customGroupBoxClass("TCustomGroupBox", "TCustomControl", nullptr);
 const TClassRegistration groupBoxClass("TGroupBox", "TCustomGroupBox", [](TClassInfo& c) {
@@ -489,8 +508,8 @@ const TClassRegistration groupBoxClass("TGroupBox", "TCustomGroupBox", [](TClass
 const TClassRegistration customEditClass("TCustomEdit", "TWinControl", nullptr);
 const TClassRegistration editClass("TEdit", "TCustomEdit", [](TClassInfo& c) {
   c.Properties<TEdit>()
-      .Enum("CharCase", "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}, &TEdit::CharCase,
-            &TEdit::SetCharCase, 0)
+      .Enum("CharCase", "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"},
+            &TEdit::CharCase, &TEdit::SetCharCase, 0)
       .Integer("Color", "TColor", &TEdit::Color, &TEdit::SetColor, clWindow)
       .Boolean("Enabled", &TEdit::Enabled, &TEdit::SetEnabled, true)
       .Object("Font", "TFont", &TEdit::FontPtr)
@@ -573,8 +592,8 @@ const TClassRegistration listBoxClass("TListBox", "TCustomListBox", [](TClassInf
       .Boolean("ParentShowHint", &TListBox::ParentShowHint, &TListBox::SetParentShowHint, true)
       .Boolean("ShowHint", &TListBox::ShowHint, &TListBox::SetShowHint)
       .Boolean("Sorted", &TListBox::Sorted, &TListBox::SetSorted, false)
-      .Enum("Style", "TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"}, &TListBox::Style,
-            &TListBox::SetStyle, 0)
+      .Enum("Style", "TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"},
+            &TListBox::Style, &TListBox::SetStyle, 0)
       .Integer("TabOrder", "TTabOrder", &TListBox::TabOrder, &TListBox::SetTabOrder, -1)
       .Boolean("Visible", &TListBox::Visible, &TListBox::SetVisible, true)
       .Event("OnClick", "TNotifyEvent", &TListBox::OnClick);
@@ -584,7 +603,8 @@ const TClassRegistration customComboBoxClass("TCustomComboBox", "TWinControl", n
 const TClassRegistration comboBoxClass("TComboBox", "TCustomComboBox", [](TClassInfo& c) {
   c.Properties<TComboBox>()
       .Integer("Color", "TColor", &TComboBox::Color, &TComboBox::SetColor, clWindow)
-      .Integer("DropDownCount", "Integer", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, 8)
+      .Integer("DropDownCount", "Integer", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount,
+               8)
       .Boolean("Enabled", &TComboBox::Enabled, &TComboBox::SetEnabled, true)
       .Object("Font", "TFont", &TComboBox::FontPtr)
       .Integer("ItemHeight", "Integer", &TComboBox::ItemHeight, &TComboBox::SetItemHeight)

@@ -189,7 +189,9 @@ class TCustomCheckBox : public TButtonControl {
   explicit TCustomCheckBox(TComponent* owner);
   const char* ClassName() const noexcept override { return "TCustomCheckBox"; }
   bool Checked() const noexcept { return state_ == TCheckBoxState::cbChecked; }
-  void SetChecked(bool value) { SetState(value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
+  void SetChecked(bool value) {
+    SetState(value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+  }
   TCheckBoxState State() const noexcept { return state_; }
   virtual void SetState(TCheckBoxState state);
   bool AllowGrayed() const noexcept { return allowGrayed_; }
@@ -267,7 +269,13 @@ class TListBox : public TCustomListBox {
   const char* ClassName() const noexcept override { return "TListBox"; }
 };
 
-enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum class TComboBoxStyle {
+  csDropDown,
+  csSimple,
+  csDropDownList,
+  csOwnerDrawFixed,
+  csOwnerDrawVariable
+};
 
 // An edit box with a drop-down list of items. Selecting an item shows its text.
 class TCustomComboBox : public TCustomListControl {

@@ -1,11 +1,11 @@
 #include "vcl/Streams.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-
-#include <fmt/format.h>
 
 #include "platform/FileContent.h"
 
@@ -44,7 +44,8 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
   std::string content;
   if (int error = ReadFileContent(fileName, content); error != 0) {
-    throw EInOutError(error, fmt::format("Cannot open file \"{}\". {}", fileName, std::strerror(error)));
+    throw EInOutError(error,
+                      fmt::format("Cannot open file \"{}\". {}", fileName, std::strerror(error)));
   }
   data_.assign(content.begin(), content.end());
   position_ = 0;
@@ -52,9 +53,12 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
 
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
   std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
+  if (file)
+    file.write(reinterpret_cast<const char*>(data_.data()),
+               static_cast<std::streamsize>(data_.size()));
   if (!file) {
     int error = errno != 0 ? errno : EIO;
-    throw EInOutError(error, fmt::format("Cannot create file \"{}\". {}", fileName, std::strerror(error)));
+    throw EInOutError(error,
+                      fmt::format("Cannot create file \"{}\". {}", fileName, std::strerror(error)));
   }
 }

@@ -48,10 +48,12 @@ const TClassRegistration tabSetClass("TTabSet", "TCustomControl", [](TClassInfo&
   c.Properties<TTabSet>()
       .Object("Font", "TFont", &TTabSet::FontPtr)
       .Boolean("ParentFont", &TTabSet::ParentFont, &TTabSet::SetParentFont, true)
-      .Integer("SelectedColor", "TColor", &TTabSet::SelectedColor, &TTabSet::SetSelectedColor, clBtnFace)
+      .Integer("SelectedColor", "TColor", &TTabSet::SelectedColor, &TTabSet::SetSelectedColor,
+               clBtnFace)
       .Integer("TabIndex", "Integer", &TTabSet::TabIndex, &TTabSet::SetTabIndex, -1)
       .Object("Tabs", "TStrings", &TTabSet::TabsPtr)
-      .Integer("UnselectedColor", "TColor", &TTabSet::UnselectedColor, &TTabSet::SetUnselectedColor, clWindow)
+      .Integer("UnselectedColor", "TColor", &TTabSet::UnselectedColor, &TTabSet::SetUnselectedColor,
+               clWindow)
       .Boolean("Visible", &TTabSet::Visible, &TTabSet::SetVisible, true)
       .Event("OnChange", "TNotifyEvent", &TTabSet::OnChange);
   SetComponentFactory<TTabSet>(c);

@@ -14,9 +14,15 @@ class TTabSet : public TCustomControl {
   int TabIndex() const noexcept { return tabIndex_; }
   void SetTabIndex(int index);
   TColor SelectedColor() const noexcept { return selectedColor_; }
-  void SetSelectedColor(TColor color) { selectedColor_ = color; Invalidate(); }
+  void SetSelectedColor(TColor color) {
+    selectedColor_ = color;
+    Invalidate();
+  }
   TColor UnselectedColor() const noexcept { return unselectedColor_; }
-  void SetUnselectedColor(TColor color) { unselectedColor_ = color; Invalidate(); }
+  void SetUnselectedColor(TColor color) {
+    unselectedColor_ = color;
+    Invalidate();
+  }
   void Paint(TCanvas& canvas) override;
   TNotifyEvent OnChange;
 

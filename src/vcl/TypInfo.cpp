@@ -1,9 +1,9 @@
 #include "vcl/TypInfo.h"
 
+#include <fmt/format.h>
+
 #include <map>
 #include <memory>
-
-#include <fmt/format.h>
 
 namespace {
 
@@ -14,7 +14,8 @@ std::map<std::string, std::unique_ptr<TClassInfo>>& Registry() {
 }
 
 [[noreturn]] void RaiseKind(const TPropInfo& prop, const char* wanted) {
-  throw EPropertyError(fmt::format("Property {} of type {} is not {}", prop.Name, prop.TypeName, wanted));
+  throw EPropertyError(
+      fmt::format("Property {} of type {} is not {}", prop.Name, prop.TypeName, wanted));
 }
 
 }  // namespace
@@ -50,7 +51,9 @@ const TClassInfo* FindClassInfo(std::string_view className) {
   return found == registry.end() ? nullptr : found->second.get();
 }
 
-const TClassInfo* ClassInfoOf(const TPersistent& object) { return FindClassInfo(object.ClassName()); }
+const TClassInfo* ClassInfoOf(const TPersistent& object) {
+  return FindClassInfo(object.ClassName());
+}
 
 bool InheritsFrom(const TPersistent& object, std::string_view className) {
   if (SameText(object.ClassName(), className)) return true;
@@ -69,7 +72,8 @@ const TPropInfo* GetPropInfo(const TPersistent& object, std::string_view name) {
 
 std::vector<const TPropInfo*> GetPropList(const TPersistent& object) {
   std::vector<const TClassInfo*> chain;
-  for (const TClassInfo* info = ClassInfoOf(object); info; info = info->Parent()) chain.push_back(info);
+  for (const TClassInfo* info = ClassInfoOf(object); info; info = info->Parent())
+    chain.push_back(info);
   std::vector<const TPropInfo*> list;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     for (const TPropInfo& prop : (*it)->OwnProperties()) {
@@ -142,7 +146,8 @@ const TClassRegistration persistentClass("TPersistent", "", nullptr);
 const TClassRegistration stringsClass("TStrings", "TPersistent", nullptr);
 const TClassRegistration stringListClass("TStringList", "TStrings", nullptr);
 const TClassRegistration componentClass("TComponent", "TPersistent", [](TClassInfo& c) {
-  c.Properties<TComponent>().String("Name", "TComponentName", &TComponent::Name, &TComponent::SetName);
+  c.Properties<TComponent>().String("Name", "TComponentName", &TComponent::Name,
+                                    &TComponent::SetName);
 });
 
 }  // namespace

@@ -70,13 +70,14 @@ class TPropertyDefiner {
   TPropertyDefiner& Integer(std::string name, std::string typeName, G getter, S setter,
                             std::optional<int64_t> defaultValue = std::nullopt);
   template <class G, class S>
-  TPropertyDefiner& Boolean(std::string name, G getter, S setter, std::optional<bool> defaultValue = std::nullopt);
+  TPropertyDefiner& Boolean(std::string name, G getter, S setter,
+                            std::optional<bool> defaultValue = std::nullopt);
   template <class G, class S>
-  TPropertyDefiner& Enum(std::string name, std::string typeName, std::vector<std::string> names, G getter,
-                         S setter, std::optional<int64_t> defaultValue = std::nullopt);
+  TPropertyDefiner& Enum(std::string name, std::string typeName, std::vector<std::string> names,
+                         G getter, S setter, std::optional<int64_t> defaultValue = std::nullopt);
   template <class G, class S>
-  TPropertyDefiner& Set(std::string name, std::string typeName, std::vector<std::string> names, G getter, S setter,
-                        std::optional<int64_t> defaultValue = std::nullopt);
+  TPropertyDefiner& Set(std::string name, std::string typeName, std::vector<std::string> names,
+                        G getter, S setter, std::optional<int64_t> defaultValue = std::nullopt);
   template <class G, class S>
   TPropertyDefiner& Float(std::string name, std::string typeName, G getter, S setter);
   template <class G>
@@ -94,13 +95,15 @@ class TPropertyDefiner {
  private:
   TPropertyDefiner& Add(TPropInfo info);
   template <class G, class S>
-  static TPropInfo Ordinal(std::string name, std::string typeName, TTypeKind kind, std::vector<std::string> names,
-                           G getter, S setter, std::optional<int64_t> defaultValue);
+  static TPropInfo Ordinal(std::string name, std::string typeName, TTypeKind kind,
+                           std::vector<std::string> names, G getter, S setter,
+                           std::optional<int64_t> defaultValue);
   // A class name that names another C++ class than the object's is a fault of the
   // registration; it is reported, never followed.
   static T& Self(const TPersistent& object) {
     if (auto* typed = dynamic_cast<T*>(const_cast<TPersistent*>(&object))) return *typed;
-    throw EPropertyError(std::string("Object of class ") + object.ClassName() + " does not have this property");
+    throw EPropertyError(std::string("Object of class ") + object.ClassName() +
+                         " does not have this property");
   }
 
   TClassInfo& info_;
@@ -110,7 +113,8 @@ using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
 
 class TClassInfo {
  public:
-  TClassInfo(std::string name, std::string parentName) : name_(std::move(name)), parentName_(std::move(parentName)) {}
+  TClassInfo(std::string name, std::string parentName)
+      : name_(std::move(name)), parentName_(std::move(parentName)) {}
   const std::string& Name() const noexcept { return name_; }
   const std::string& ParentName() const noexcept { return parentName_; }
   const TClassInfo* Parent() const;  // null at the root
@@ -139,7 +143,8 @@ class TClassInfo {
 // Registers a class while the program starts: a static object in the class's unit.
 class TClassRegistration {
  public:
-  TClassRegistration(const char* name, const char* parentName, const std::function<void(TClassInfo&)>& define);
+  TClassRegistration(const char* name, const char* parentName,
+                     const std::function<void(TClassInfo&)>& define);
 };
 
 // Registers a class that can be created by name with an owner (form streams use it).
@@ -181,7 +186,8 @@ TPropertyDefiner<T>& TPropertyDefiner<T>::Add(TPropInfo info) {
 
 template <class T>
 template <class G, class S>
-TPropertyDefiner<T>& TPropertyDefiner<T>::String(std::string name, std::string typeName, G getter, S setter) {
+TPropertyDefiner<T>& TPropertyDefiner<T>::String(std::string name, std::string typeName, G getter,
+                                                 S setter) {
   TPropInfo p;
   p.Name = std::move(name);
   p.TypeName = std::move(typeName);
@@ -193,9 +199,10 @@ TPropertyDefiner<T>& TPropertyDefiner<T>::String(std::string name, std::string t
 
 template <class T>
 template <class G, class S>
-TPropertyDefiner<T>& TPropertyDefiner<T>::Integer(std::string name, std::string typeName, G getter, S setter,
-                                                  std::optional<int64_t> defaultValue) {
-  return Add(Ordinal(std::move(name), std::move(typeName), TTypeKind::Integer, {}, getter, setter, defaultValue));
+TPropertyDefiner<T>& TPropertyDefiner<T>::Integer(std::string name, std::string typeName, G getter,
+                                                  S setter, std::optional<int64_t> defaultValue) {
+  return Add(Ordinal(std::move(name), std::move(typeName), TTypeKind::Integer, {}, getter, setter,
+                     defaultValue));
 }
 
 template <class T>
@@ -208,7 +215,9 @@ TPropertyDefiner<T>& TPropertyDefiner<T>::Boolean(std::string name, G getter, S 
   p.Kind = TTypeKind::Enumeration;
   p.EnumNames = {"False", "True"};
   if (defaultValue) p.Default = *defaultValue ? 1 : 0;
-  p.GetOrd = [getter](const TPersistent& o) { return static_cast<int64_t>(std::invoke(getter, Self(o)) ? 1 : 0); };
+  p.GetOrd = [getter](const TPersistent& o) {
+    return static_cast<int64_t>(std::invoke(getter, Self(o)) ? 1 : 0);
+  };
   p.SetOrd = [setter](TPersistent& o, int64_t v) { std::invoke(setter, Self(o), v != 0); };
   return Add(std::move(p));
 }
@@ -224,36 +233,45 @@ TPropInfo TPropertyDefiner<T>::Ordinal(std::string name, std::string typeName, T
   p.Kind = kind;
   p.EnumNames = std::move(names);
   p.Default = defaultValue;
-  p.GetOrd = [getter](const TPersistent& o) { return static_cast<int64_t>(std::invoke(getter, Self(o))); };
+  p.GetOrd = [getter](const TPersistent& o) {
+    return static_cast<int64_t>(std::invoke(getter, Self(o)));
+  };
   using TValue = std::decay_t<std::invoke_result_t<G, T&>>;
-  p.SetOrd = [setter](TPersistent& o, int64_t v) { std::invoke(setter, Self(o), static_cast<TValue>(v)); };
+  p.SetOrd = [setter](TPersistent& o, int64_t v) {
+    std::invoke(setter, Self(o), static_cast<TValue>(v));
+  };
   return p;
 }
 
 template <class T>
 template <class G, class S>
-TPropertyDefiner<T>& TPropertyDefiner<T>::Enum(std::string name, std::string typeName, std::vector<std::string> names,
-                                               G getter, S setter, std::optional<int64_t> defaultValue) {
-  return Add(Ordinal(std::move(name), std::move(typeName), TTypeKind::Enumeration, std::move(names), getter, setter,
-                     defaultValue));
+TPropertyDefiner<T>& TPropertyDefiner<T>::Enum(std::string name, std::string typeName,
+                                               std::vector<std::string> names, G getter, S setter,
+                                               std::optional<int64_t> defaultValue) {
+  return Add(Ordinal(std::move(name), std::move(typeName), TTypeKind::Enumeration, std::move(names),
+                     getter, setter, defaultValue));
 }
 
 template <class T>
 template <class G, class S>
-TPropertyDefiner<T>& TPropertyDefiner<T>::Set(std::string name, std::string typeName, std::vector<std::string> names,
-                                              G getter, S setter, std::optional<int64_t> defaultValue) {
-  return Add(Ordinal(std::move(name), std::move(typeName), TTypeKind::Set, std::move(names), getter, setter,
-                     defaultValue));
+TPropertyDefiner<T>& TPropertyDefiner<T>::Set(std::string name, std::string typeName,
+                                              std::vector<std::string> names, G getter, S setter,
+                                              std::optional<int64_t> defaultValue) {
+  return Add(Ordinal(std::move(name), std::move(typeName), TTypeKind::Set, std::move(names), getter,
+                     setter, defaultValue));
 }
 
 template <class T>
 template <class G, class S>
-TPropertyDefiner<T>& TPropertyDefiner<T>::Float(std::string name, std::string typeName, G getter, S setter) {
+TPropertyDefiner<T>& TPropertyDefiner<T>::Float(std::string name, std::string typeName, G getter,
+                                                S setter) {
   TPropInfo p;
   p.Name = std::move(name);
   p.TypeName = std::move(typeName);
   p.Kind = TTypeKind::Float;
-  p.GetFloat = [getter](const TPersistent& o) { return static_cast<double>(std::invoke(getter, Self(o))); };
+  p.GetFloat = [getter](const TPersistent& o) {
+    return static_cast<double>(std::invoke(getter, Self(o)));
+  };
   p.SetFloat = [setter](TPersistent& o, double v) { std::invoke(setter, Self(o), v); };
   return Add(std::move(p));
 }
@@ -279,7 +297,8 @@ TPropertyDefiner<T>& TPropertyDefiner<T>::StoreEmpty() {
 
 template <class T>
 template <class C, class G, class S>
-TPropertyDefiner<T>& TPropertyDefiner<T>::Reference(std::string name, std::string typeName, G getter, S setter) {
+TPropertyDefiner<T>& TPropertyDefiner<T>::Reference(std::string name, std::string typeName,
+                                                    G getter, S setter) {
   TPropInfo p;
   p.Name = std::move(name);
   p.TypeName = std::move(typeName);
@@ -290,7 +309,8 @@ TPropertyDefiner<T>& TPropertyDefiner<T>::Reference(std::string name, std::strin
   p.SetComponent = [setter, typeName = p.TypeName](TPersistent& o, TComponent* component) {
     C* typed = dynamic_cast<C*>(component);
     if (component && !typed) {
-      throw EPropertyError(std::string(component->Name()) + " is a " + component->ClassName() + ", not a " + typeName);
+      throw EPropertyError(std::string(component->Name()) + " is a " + component->ClassName() +
+                           ", not a " + typeName);
     }
     std::invoke(setter, Self(o), typed);
   };
@@ -299,7 +319,8 @@ TPropertyDefiner<T>& TPropertyDefiner<T>::Reference(std::string name, std::strin
 
 template <class T>
 template <class E, class C>
-TPropertyDefiner<T>& TPropertyDefiner<T>::Event(std::string name, std::string typeName, E C::*member) {
+TPropertyDefiner<T>& TPropertyDefiner<T>::Event(std::string name, std::string typeName,
+                                                E C::*member) {
   TPropInfo p;
   p.Name = std::move(name);
   p.TypeName = std::move(typeName);

@@ -52,7 +52,8 @@ TEST_F(AuditSQL, OverridesApplyUntrimmedAndBlankOnesFallBack) {
   job.AuditCompany = " CX ";
   job.AuditUser = "   ";
   EXPECT_EQ(job.BuildAuditSQL("INSERT INTO T (A) VALUES (1)"),
-            "INSERT INTO T (A,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) VALUES (1,' CX ','U1','G1','20261212101010123',1)");
+            "INSERT INTO T (A,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) VALUES (1,' CX "
+            "','U1','G1','20261212101010123',1)");
 }
 
 TEST_F(AuditSQL, QuotesInsideValuesAreDoubled) {

@@ -25,7 +25,8 @@ class RunBatchTest : public ::testing::Test {
   TBatchCompany company;
   TdmRecordingJob job{nullptr};
 
-  void Run(const char* queue, const char* user, const TVariant& jobParams, const char* suffix = "01") {
+  void Run(const char* queue, const char* user, const TVariant& jobParams,
+           const char* suffix = "01") {
     job.RunBatch(RunParams(queue, "C1", user, jobParams, "CO1", suffix));
   }
 };
@@ -33,8 +34,9 @@ class RunBatchTest : public ::testing::Test {
 TEST_F(RunBatchTest, SuccessfulRunCallsHooksInOrderAndClosesWithCounterLine) {
   Run("Q1", "U1", JobParamsOf({"", "single", "Y", "last "}));
   const std::vector<std::string> expected = {
-      "InitBatch", "StartServices", "CheckBatch", "GetJobParams", "StartCompanyValidator",
-      "PrepareBatch", "BeforeBatch(window)", "ProcessBatch", "AfterBatch"};
+      "InitBatch",           "StartServices",         "CheckBatch",
+      "GetJobParams",        "StartCompanyValidator", "PrepareBatch",
+      "BeforeBatch(window)", "ProcessBatch",          "AfterBatch"};
   EXPECT_EQ(job.Calls, expected);
   EXPECT_EQ(job.ResultCode, "E;-1; ");
   EXPECT_EQ(job.ResultMessage, "Commits: 0 Records, RollBacks: 0 Records; ");
@@ -63,7 +65,8 @@ TEST_F(RunBatchTest, LogSwitchIsExactlyTrimmedN) {
     const char* log;
     bool written;
   };
-  for (const TCase c : {TCase{"N", false}, TCase{" N ", false}, TCase{"n", true}, TCase{"NO", true}}) {
+  for (const TCase c :
+       {TCase{"N", false}, TCase{" N ", false}, TCase{"n", true}, TCase{"NO", true}}) {
     const std::string file = company.LogFolder() + "QL01.htm";
     std::remove(file.c_str());
     Run("QL", "U1", JobParamsOf({"", "single", c.log, ""}));
@@ -86,9 +89,10 @@ TEST_F(RunBatchTest, RecordLoopSkipsEmptyKeysAndCountsEachRecord) {
                "INSERT INTO LOOPROWS VALUES (5,'e');");
   Run("Q2", "U1", JobParamsOf({"", "loop", "Y", ""}));
   const std::vector<std::string> loopCalls(job.Calls.begin() + 6, job.Calls.end());
-  const std::vector<std::string> expected = {
-      "BeforeBatch(window)", "BeforeOneBatch:1", "OneBatch", "AfterOneBatch", "BeforeOneBatch:3",
-      "OneBatch", "AfterOneBatch", "BeforeOneBatch:5", "OneBatch", "AfterOneBatch", "AfterBatch"};
+  const std::vector<std::string> expected = {"BeforeBatch(window)", "BeforeOneBatch:1", "OneBatch",
+                                             "AfterOneBatch",       "BeforeOneBatch:3", "OneBatch",
+                                             "AfterOneBatch",       "BeforeOneBatch:5", "OneBatch",
+                                             "AfterOneBatch",       "AfterBatch"};
   EXPECT_EQ(loopCalls, expected);
   EXPECT_EQ(job.CommitCount, 2);
   EXPECT_EQ(job.RollBackCount, 1);
@@ -98,7 +102,9 @@ TEST_F(RunBatchTest, RecordLoopSkipsEmptyKeysAndCountsEachRecord) {
 }
 
 TEST_F(RunBatchTest, ExceptionOfAPerRecordHookIsLoggedAndTheLoopGoesOn) {
-  company.Exec("CO1", "CREATE TABLE LOOPROWS (N INTEGER, K TEXT); INSERT INTO LOOPROWS VALUES (1,'a'),(2,'b'),(4,'d');");
+  company.Exec("CO1",
+               "CREATE TABLE LOOPROWS (N INTEGER, K TEXT); INSERT INTO LOOPROWS VALUES "
+               "(1,'a'),(2,'b'),(4,'d');");
   job.FailBeforeOneBatchOnSecond = true;
   Run("Q3", "U1", JobParamsOf({"", "loop", "Y", ""}));
   EXPECT_EQ(job.CommitCount, 2);
@@ -140,7 +146,8 @@ TEST(RunBatch, StartUpFailureLeavesAsExceptionWithoutClosingStep) {
   TBatchCompany company;
   std::remove((company.DataFolder() + "CO1.db").c_str());  // the user group lookup fails
   TdmRecordingJob job(nullptr);
-  EXPECT_ANY_THROW(job.RunBatch(RunParams("Q6", "C1", "U1", JobParamsOf({"", "single", "Y", ""}), "CO1", "01")));
+  EXPECT_ANY_THROW(
+      job.RunBatch(RunParams("Q6", "C1", "U1", JobParamsOf({"", "single", "Y", ""}), "CO1", "01")));
   EXPECT_EQ(job.ResultMessage, "");
   EXPECT_TRUE(job.Calls.empty());
   EXPECT_FALSE(FileExists(company.LogFolder() + "Q601.htm"));

@@ -28,7 +28,8 @@ TEST_F(ConnectedBatch, CompanyDatabaseSettingsComeFromTheServerProfile) {
   ASSERT_EQ(job.ModulePaths->Count(), 1);
   EXPECT_EQ((*job.ModulePaths)[0], company.ServerFolder() + "S_PKG/");
   EXPECT_EQ(job.qryMsg->SQL.Text(),
-            "Select TYPE as IDTYPE, ID as IDCODE, MSG as MSG from MSGCHT\r\n WHERE TYPE=:IDType and ID=:IDCode\r\n");
+            "Select TYPE as IDTYPE, ID as IDCODE, MSG as MSG from MSGCHT\r\n WHERE TYPE=:IDType "
+            "and ID=:IDCode\r\n");
 }
 
 TEST(OpenCompanyDatabase, MissingRegistryIsSwallowed) {
@@ -96,8 +97,9 @@ TEST_F(ConnectedBatch, ExecQueryWithTooFewValuesRunsNothing) {
   EXPECT_FALSE(job.ExecQuery(*job.qryTemp, TVariant::ArrayOf({TVariant("U1"), TVariant("G1")})));
   EXPECT_EQ(company.Rows("CO1", "SELECT COUNT(*) FROM ADMMF")[0][0], "1");
   // Surplus values are ignored; an integer binds as an integer.
-  EXPECT_TRUE(job.ExecQuery(*job.qryTemp, TVariant::ArrayOf({TVariant("U1"), TVariant("G1"), TVariant(1),
-                                                             TVariant("x"), TVariant("y")})));
+  EXPECT_TRUE(
+      job.ExecQuery(*job.qryTemp, TVariant::ArrayOf({TVariant("U1"), TVariant("G1"), TVariant(1),
+                                                     TVariant("x"), TVariant("y")})));
   EXPECT_EQ(company.Rows("CO1", "SELECT COUNT(*) FROM ADMMF")[0][0], "0");
 }
 
@@ -152,7 +154,8 @@ TEST_F(ConnectedBatch, UpdateGetsAuditColumnsThatRun) {
   job.SetQuerySQL(*job.qryTemp, " Update $$PALTS SET TS005=:V Where TS001=:K");
   job.ReplaceTablePrefix("qryTemp");
   job.ExecQuery(*job.qryTemp, TVariant::ArrayOf({TVariant("new"), TVariant("A")}));
-  const auto rows = company.Rows("CO1", "SELECT TS005, COMPANY, MODIFIER, FLAG, length(MODI_DATE) FROM PALTS");
+  const auto rows =
+      company.Rows("CO1", "SELECT TS005, COMPANY, MODIFIER, FLAG, length(MODI_DATE) FROM PALTS");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"new", " C'9 ", "U1", "1", "17"}));
 }

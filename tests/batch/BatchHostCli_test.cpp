@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "fixtures/BatchCompany.h"
@@ -28,18 +27,20 @@ std::string BinDir() {
 }
 
 // batchhost through the shell: `prefix` goes before it (environment, a pipe into it).
-TRun Host(const std::string& arguments, const std::string& prefix = "", const std::string& module = "TESTJOBS.so") {
+TRun Host(const std::string& arguments, const std::string& prefix = "",
+          const std::string& module = "TESTJOBS.so") {
   char errors[] = "/tmp/batchhost-cli-XXXXXX";
   const int fd = mkstemp(errors);
   if (fd >= 0) close(fd);
   const std::string modulePath = module.front() == '/' ? module : BinDir() + module;
-  const std::string command = prefix + " " + BinDir() + "batchhost --module " + modulePath + " " + arguments +
-                              " 2>" + errors;
+  const std::string command = prefix + " " + BinDir() + "batchhost --module " + modulePath + " " +
+                              arguments + " 2>" + errors;
   TRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.Output.append(buffer.data(), n);
+  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    run.Output.append(buffer.data(), n);
   const int status = pclose(pipe);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.Errors = TBatchCompany::ReadFile(errors);
@@ -47,7 +48,8 @@ TRun Host(const std::string& arguments, const std::string& prefix = "", const st
   return run;
 }
 
-const char* const Clean = R"(--queue Q1 --company C1 --user U1 --database CO1 --job-params '["","single","Y",""]')";
+const char* const Clean =
+    R"(--queue Q1 --company C1 --user U1 --database CO1 --job-params '["","single","Y",""]')";
 const char* const NoUser = R"(--params '["Q1","C1","",["","single","Y",""],"CO1","01"]')";
 
 TEST(BatchHostCli, ExitCodesTellSchedulersWhatHappened) {
@@ -62,12 +64,16 @@ TEST(BatchHostCli, ExitCodesTellSchedulersWhatHappened) {
       {Clean, 0, ""},
       {NoUser, 0, ""},
       {std::string(Clean) + " --strict", 0, ""},
-      {std::string(NoUser) + " --strict", 3, "batchhost: --strict: the run recorded a message or a rollback"},
+      {std::string(NoUser) + " --strict", 3,
+       "batchhost: --strict: the run recorded a message or a rollback"},
       {"--bogus", 2, "batchhost: The following argument was not expected: --bogus"},
       {std::string(NoUser) + " --queue Q2", 2, "batchhost: --queue excludes --params"},
-      {"--params '[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]'",
+      {"--params "
+       "'[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]"
+       "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]'",
        2, "nested deeper than 64"},
-      {"--params @/no/such/file.json", 2, "batchhost: --params: cannot read the file '/no/such/file.json'"},
+      {"--params @/no/such/file.json", 2,
+       "batchhost: --params: cannot read the file '/no/such/file.json'"},
       {Clean, 1, "batchhost: cannot load module /no/such/module.so", "/no/such/module.so"},
   };
   for (const TCase& c : cases) {
@@ -106,8 +112,8 @@ TEST(BatchHostCli, ParametersFromAFileAndFromStandardInput) {
   EXPECT_EQ(fromFile.Status, 0) << fromFile.Errors;
   EXPECT_TRUE(std::ifstream(company.LogFolder() + "Q5_f.htm").good());
 
-  const TRun fromInput =
-      Host(R"(--queue Q6 --company C1 --user U1 --database CO1 --job-params -)", R"(echo '["","single","Y",""]' |)");
+  const TRun fromInput = Host(R"(--queue Q6 --company C1 --user U1 --database CO1 --job-params -)",
+                              R"(echo '["","single","Y",""]' |)");
   EXPECT_EQ(fromInput.Status, 0) << fromInput.Errors;
   EXPECT_TRUE(std::ifstream(company.LogFolder() + "Q6.htm").good());
 }
@@ -115,7 +121,8 @@ TEST(BatchHostCli, ParametersFromAFileAndFromStandardInput) {
 TEST(BatchHostCli, ProgressComesFromTheEnvironmentWhenNotGiven) {
   TBatchCompany company;
   company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
-  const std::string job = R"(--queue P1 --company C1 --user U1 --database CO1 --job-params '["","W","Y","1","P","Y",""]')";
+  const std::string job =
+      R"(--queue P1 --company C1 --user U1 --database CO1 --job-params '["","W","Y","1","P","Y",""]')";
   const TRun plain = Host(job, "BALTROVE_PROGRESS=plain", "ZENK07S.so");
   EXPECT_EQ(plain.Status, 0) << plain.Errors;
   EXPECT_NE(plain.Errors.find("1/1"), std::string::npos) << plain.Errors;
@@ -125,7 +132,8 @@ TEST(BatchHostCli, ProgressComesFromTheEnvironmentWhenNotGiven) {
   EXPECT_EQ(none.Errors.find("1/1"), std::string::npos) << none.Errors;
   const TRun wrong = Host(job, "BALTROVE_PROGRESS=fancy", "ZENK07S.so");
   EXPECT_EQ(wrong.Status, 2);
-  EXPECT_NE(wrong.Errors.find("BALTROVE_PROGRESS must be auto, bar, plain or none, not 'fancy'"), std::string::npos)
+  EXPECT_NE(wrong.Errors.find("BALTROVE_PROGRESS must be auto, bar, plain or none, not 'fancy'"),
+            std::string::npos)
       << wrong.Errors;
 }
 

@@ -1,4 +1,6 @@
 // batchhost end to end: a real process loading the recording test module.
+#include "BatchHost.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "BatchHost.h"
 #include "BatchTestSupport.h"
 #include "fixtures/BatchCompany.h"
 #include "platform/Paths.h"
@@ -31,14 +32,15 @@ THostRun RunHost(const std::string& arguments) {
   char errors[] = "/tmp/batchhost-errors-XXXXXX";
   const int errorsFd = mkstemp(errors);
   if (errorsFd >= 0) close(errorsFd);
-  const std::string command = BinDir() + "batchhost --module " + BinDir() + "TESTJOBS.so --progress none " +
-                              arguments + " 2>" + errors;
+  const std::string command = BinDir() + "batchhost --module " + BinDir() +
+                              "TESTJOBS.so --progress none " + arguments + " 2>" + errors;
   THostRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
   size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Output.append(buffer.data(), n);
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    run.Output.append(buffer.data(), n);
   const int status = pclose(pipe);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.Errors = TBatchCompany::ReadFile(errors);
@@ -55,27 +57,31 @@ class BatchHostRun : public ::testing::Test {
 };
 
 TEST_F(BatchHostRun, SuccessfulRunPrintsResultAndWritesLog) {
-  const THostRun run = RunHost(R"(--queue Q1 --company C1 --user U1 --database CO1 --log-suffix 01 --job-params '["","single","Y",""]')");
+  const THostRun run = RunHost(
+      R"(--queue Q1 --company C1 --user U1 --database CO1 --log-suffix 01 --job-params '["","single","Y",""]')");
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Output, ClosingOnly);
   const std::string log = WithoutLogTime(TBatchCompany::ReadFile(company.LogFolder() + "Q101.htm"));
   EXPECT_EQ(log,
-            "<HTML>\r\n<BODY>\r\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#0000FF\" BACKGROUND=\"rightbg.gif\">\r\n"
+            "<HTML>\r\n<BODY>\r\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#0000FF\" "
+            "BACKGROUND=\"rightbg.gif\">\r\n"
             "<FONT SIZE=3>\r\n<PRE>\r\nLogFile of Recorder User :U1 DateTime: <time>\r\n"
             "=====================================================================\r\n"
             "processing &lt;all&gt; &amp; done\r\n"
             "=====================================================================\r\n"
             "Commits: 0 Records, RollBacks: 0 Records; \r\n</PRE>\r\n<CENTER>\r\n"
-            "<A HREF=\"http://www.halvora.com\"><IMG SRC=\"logos64.gif\" ALT=\"Halvora\" border=0></A>\r\n"
+            "<A HREF=\"http://www.halvora.com\"><IMG SRC=\"logos64.gif\" ALT=\"Halvora\" "
+            "border=0></A>\r\n"
             "</CENTER>\r\n</BODY>\r\n</HTML>\r\n");
 }
 
 TEST_F(BatchHostRun, RunWithoutUserAndQueueReportsBoth) {
   const THostRun run = RunHost(R"(--params '["","C1","",["","single","Y",""],"CO1","01"]')");
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Output,
-            "ResultCode: E;-1; E;-1; E;-1; \n"
-            "ResultMessage: No UserID !!; No QueueID !!; Commits: 0 Records, RollBacks: 0 Records; \n");
+  EXPECT_EQ(
+      run.Output,
+      "ResultCode: E;-1; E;-1; E;-1; \n"
+      "ResultMessage: No UserID !!; No QueueID !!; Commits: 0 Records, RollBacks: 0 Records; \n");
   const std::string log = WithoutLogTime(TBatchCompany::ReadFile(company.LogFolder() + "01.htm"));
   EXPECT_NE(log.find("LogFile of Recorder User : DateTime: <time>\r\n"
                      "=====================================================================\r\n"
@@ -85,14 +91,16 @@ TEST_F(BatchHostRun, RunWithoutUserAndQueueReportsBoth) {
 }
 
 TEST_F(BatchHostRun, LogSwitchedOffWritesNoFile) {
-  const THostRun run = RunHost(R"(--queue Q2 --company C1 --user U1 --database CO1 --log-suffix 01 --job-params '["","single","N",""]')");
+  const THostRun run = RunHost(
+      R"(--queue Q2 --company C1 --user U1 --database CO1 --log-suffix 01 --job-params '["","single","N",""]')");
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Output, ClosingOnly);
   EXPECT_FALSE(std::ifstream(company.LogFolder() + "Q201.htm").good());
 }
 
 TEST_F(BatchHostRun, JobParamsThatAreNoArrayRunWithoutLog) {
-  const THostRun run = RunHost(R"(--queue Q3 --company C1 --user U1 --database CO1 --job-params '"text"')");
+  const THostRun run =
+      RunHost(R"(--queue Q3 --company C1 --user U1 --database CO1 --job-params '"text"')");
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Output, ClosingOnly);
   EXPECT_FALSE(std::ifstream(company.LogFolder() + "Q3.htm").good());
@@ -100,7 +108,8 @@ TEST_F(BatchHostRun, JobParamsThatAreNoArrayRunWithoutLog) {
 
 TEST_F(BatchHostRun, FailedStartUpExitsWithOneAndSaysWhy) {
   std::remove((company.DataFolder() + "CO1.db").c_str());
-  const THostRun run = RunHost(R"(--queue Q4 --company C1 --user U1 --database CO1 --job-params '["","single","Y",""]')");
+  const THostRun run = RunHost(
+      R"(--queue Q4 --company C1 --user U1 --database CO1 --job-params '["","single","Y",""]')");
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Errors.find("batchhost: the job raised:"), std::string::npos) << run.Errors;
   EXPECT_NE(run.Errors.find("CO1.db"), std::string::npos) << run.Errors;
@@ -108,7 +117,8 @@ TEST_F(BatchHostRun, FailedStartUpExitsWithOneAndSaysWhy) {
 }
 
 TEST(BatchHostUsage, BadArgumentsAreUsageErrorsAndRunNothing) {
-  const char* cases[] = {"--params '[1,2'", "--queue Q", "--params '[1,2,3]'", "--params '{\"a\":1}'",
+  const char* cases[] = {"--params '[1,2'", "--queue Q", "--params '[1,2,3]'",
+                         "--params '{\"a\":1}'",
                          "--progress sideways --params '[\"\",\"\",\"\",[],\"\",\"\"]'"};
   for (const char* arguments : cases) {
     const THostRun run = RunHost(arguments);
@@ -135,7 +145,8 @@ TEST(JsonToVariant, MapsJsonKindsToVariantTypes) {
 namespace {
 
 std::string Nested(int depth, const std::string& inner = "1") {
-  return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+  return std::string(static_cast<size_t>(depth), '[') + inner +
+         std::string(static_cast<size_t>(depth), ']');
 }
 
 }  // namespace
@@ -151,7 +162,8 @@ TEST(JsonToVariant, NestingIsBoundedAtSixtyFourLevels) {
     JsonToVariant(Nested(JsonMaxDepth + 1), 936);
     FAIL() << "65 levels were accepted";
   } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos)
+        << e.what();
   }
 }
 
@@ -165,9 +177,11 @@ TEST(BatchHostUsage, DeeplyNestedParametersAreAUsageError) {
   // 60000 levels fill most of what one argument may hold; they must be refused at once,
   // neither exhausting the stack nor building 60000 arrays.
   for (int depth : {JsonMaxDepth + 1, 60000}) {
-    const THostRun run = RunHost("--queue Q --company C --user U --database D --job-params '" + Nested(depth) + "'");
+    const THostRun run =
+        RunHost("--queue Q --company C --user U --database D --job-params '" + Nested(depth) + "'");
     EXPECT_EQ(run.Status, 2) << depth << "\n" << run.Errors;
-    EXPECT_NE(run.Errors.find("batchhost: JSON nested deeper than 64 levels"), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find("batchhost: JSON nested deeper than 64 levels"), std::string::npos)
+        << run.Errors;
     EXPECT_EQ(run.Output, "") << depth;
   }
 }

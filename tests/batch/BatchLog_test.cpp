@@ -41,9 +41,9 @@ TBatchCompanyOptions WithBatchPath(const std::string& batchPath) {
 }  // namespace
 
 TEST(SaveLog, LogThatCannotBeWrittenIsReportedInTheResult) {
-  for (const TUnusableLogFolder& c :
-       {TUnusableLogFolder{"no BATCHPath", NoBatchPath}, TUnusableLogFolder{"parent is a file", UnderARegularFile},
-        TUnusableLogFolder{"name too long", NameTooLong}}) {
+  for (const TUnusableLogFolder& c : {TUnusableLogFolder{"no BATCHPath", NoBatchPath},
+                                      TUnusableLogFolder{"parent is a file", UnderARegularFile},
+                                      TUnusableLogFolder{"name too long", NameTooLong}}) {
     // The company's folder is known only once it exists; the profile is then rewritten
     // by a second company with the case's BATCHPath, in a folder of its own.
     TBatchCompany probe;
@@ -52,8 +52,10 @@ TEST(SaveLog, LogThatCannotBeWrittenIsReportedInTheResult) {
     const std::string before = std::filesystem::current_path().string();
     TdmRecordingJob job(nullptr);
     job.RunBatch(RunParams("QX", "C1", "U1", JobParamsOf({"", "single", "Y", ""}), "CO1", "01"));
-    EXPECT_NE(job.ResultMessage.find(LogError), std::string::npos) << c.Label << ": " << job.ResultMessage;
-    EXPECT_EQ(job.ResultMessage, "Commits: 0 Records, RollBacks: 0 Records; Write To LogFile Error!!; ")
+    EXPECT_NE(job.ResultMessage.find(LogError), std::string::npos)
+        << c.Label << ": " << job.ResultMessage;
+    EXPECT_EQ(job.ResultMessage,
+              "Commits: 0 Records, RollBacks: 0 Records; Write To LogFile Error!!; ")
         << c.Label;
     // Nothing was written anywhere in the log's place, least of all the current folder.
     EXPECT_FALSE(FileExists("QX01.htm")) << c.Label;

@@ -2,9 +2,8 @@
 // table holds, whatever the engine undoes.
 #include "batch/BatchUpdater.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "batch/BaseBatchSD.h"
 #include "fixtures/BatchCompany.h"
@@ -16,12 +15,14 @@ namespace {
 class TItemWriter : public TRowWriter {
  public:
   explicit TItemWriter(TdmBatch& module) : module_(module) {
-    module_.SetQuerySQL(*module_.qryTemp, "UPDATE CO1..ITEMS SET VAL=:V WHERE VAL=:OLD AND rowid=:R");
+    module_.SetQuerySQL(*module_.qryTemp,
+                        "UPDATE CO1..ITEMS SET VAL=:V WHERE VAL=:OLD AND rowid=:R");
   }
   int64_t UpdateRow(const TUpdateRow& row) override {
     ++statements;
-    module_.ExecQuery(*module_.qryTemp, TVariant::ArrayOf({TVariant(row.Value(0)), TVariant(row.Value(1)),
-                                                           TVariant(row.Value(2))}));
+    module_.ExecQuery(*module_.qryTemp,
+                      TVariant::ArrayOf({TVariant(row.Value(0)), TVariant(row.Value(1)),
+                                         TVariant(row.Value(2))}));
     return module_.qryTemp->RowsAffected();
   }
   int64_t UpdateRows(const std::vector<const TUpdateRow*>& rows) override {
@@ -38,8 +39,9 @@ class TItemWriter : public TRowWriter {
       values.emplace_back(row->Value(1));
       ids += (ids.empty() ? "" : ",") + row->Value(2);
     }
-    module_.SetQuerySQL(*module_.qryOther, "UPDATE CO1..ITEMS SET VAL=CASE rowid" + cases + " END WHERE rowid IN (" +
-                                               ids + ") AND VAL=CASE rowid" + guards + " END");
+    module_.SetQuerySQL(*module_.qryOther, "UPDATE CO1..ITEMS SET VAL=CASE rowid" + cases +
+                                               " END WHERE rowid IN (" + ids +
+                                               ") AND VAL=CASE rowid" + guards + " END");
     module_.ExecQuery(*module_.qryOther, TVariant::ArrayOf(values));
     return module_.qryOther->RowsAffected();
   }
@@ -54,7 +56,8 @@ class BatchUpdaterTest : public ::testing::Test {
  protected:
   BatchUpdaterTest() {
     company.Exec("CO1", "CREATE TABLE ITEMS (ID INTEGER, VAL TEXT)");
-    for (int i = 1; i <= 20; ++i) company.Exec("CO1", fmt::format("INSERT INTO ITEMS VALUES ({0}, 'old{0}')", i));
+    for (int i = 1; i <= 20; ++i)
+      company.Exec("CO1", fmt::format("INSERT INTO ITEMS VALUES ({0}, 'old{0}')", i));
     module.LogEnabled = true;
     module.SetCompanyID("C1");
   }
@@ -62,17 +65,21 @@ class BatchUpdaterTest : public ::testing::Test {
     TItemWriter writer(module);
     TBatchUpdater updater(module, writer, rowsPerCommit, rowsPerStatement);
     for (int i = 1; i <= 20; ++i)
-      updater.Add(TUpdateRow({fmt::format("new{}", i), fmt::format("old{}", i), std::to_string(i)}));
+      updater.Add(
+          TUpdateRow({fmt::format("new{}", i), fmt::format("old{}", i), std::to_string(i)}));
     updater.Finish();
     statements = writer.statements;
   }
   int Changed() const {
-    return std::stoi(company.Rows("CO1", "SELECT count(*) FROM ITEMS WHERE VAL = 'new' || ID")[0][0]);
+    return std::stoi(
+        company.Rows("CO1", "SELECT count(*) FROM ITEMS WHERE VAL = 'new' || ID")[0][0]);
   }
   int LoggedUpdates() const {
     int lines = 0;
     for (const std::string& line : {module.LogLines ? module.LogLines->Text() : std::string()}) {
-      for (size_t at = line.find("set new"); at != std::string::npos; at = line.find("set new", at + 1)) ++lines;
+      for (size_t at = line.find("set new"); at != std::string::npos;
+           at = line.find("set new", at + 1))
+        ++lines;
     }
     return lines;
   }
@@ -97,9 +104,10 @@ TEST_F(BatchUpdaterTest, RefusedRowStaysOldWhateverTheEngineUndoes) {
   for (const char* raise : {"ABORT", "ROLLBACK"}) {
     for (int rowsPerStatement : {1, 4}) {
       company.Exec("CO1", "UPDATE ITEMS SET VAL = 'old' || ID; DROP TRIGGER IF EXISTS refuse");
-      company.Exec("CO1", fmt::format("CREATE TRIGGER refuse BEFORE UPDATE ON ITEMS WHEN NEW.VAL = 'new9' "
-                                      "BEGIN SELECT RAISE({}, 'nine is refused'); END",
-                                      raise));
+      company.Exec("CO1",
+                   fmt::format("CREATE TRIGGER refuse BEFORE UPDATE ON ITEMS WHEN NEW.VAL = 'new9' "
+                               "BEGIN SELECT RAISE({}, 'nine is refused'); END",
+                               raise));
       module.CommitCount = 0;
       module.RollBackCount = 0;
       module.LogLines.reset();
@@ -121,7 +129,8 @@ TEST_F(BatchUpdaterTest, RowChangedMeanwhileIsLeftAloneAndLogged) {
   EXPECT_EQ(company.Rows("CO1", "SELECT VAL FROM ITEMS WHERE ID = 5")[0][0], "theirs");
   EXPECT_EQ(module.CommitCount, 19);
   EXPECT_EQ(module.RollBackCount, 1);
-  EXPECT_NE(module.LogLines->Text().find("Not updated: the row was changed by someone else after it was read: set new5"),
+  EXPECT_NE(module.LogLines->Text().find(
+                "Not updated: the row was changed by someone else after it was read: set new5"),
             std::string::npos);
 }
 
@@ -131,7 +140,8 @@ TEST_F(BatchUpdaterTest, AbandonedTransactionIsRolledBackAndCountedSo) {
   {
     TBatchUpdater updater(module, writer, 10, 1);
     for (int i = 1; i <= 13; ++i)
-      updater.Add(TUpdateRow({fmt::format("new{}", i), fmt::format("old{}", i), std::to_string(i)}));
+      updater.Add(
+          TUpdateRow({fmt::format("new{}", i), fmt::format("old{}", i), std::to_string(i)}));
     updater.Abandon();
   }
   EXPECT_EQ(Changed(), 10);

@@ -26,7 +26,8 @@ TEST_F(ControllerTest, WithoutControllerClassTheExportRaises) {
     GetSvrController();
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "ZVK DLL Internal Error :\rNot Assign \"DLLSvrControllerClass\" varible");
+    EXPECT_EQ(e.Message(),
+              "ZVK DLL Internal Error :\rNot Assign \"DLLSvrControllerClass\" varible");
   }
 }
 
@@ -53,7 +54,8 @@ TEST_F(ControllerTest, WithoutJobClassExecuteRaisesAndKeepsNoModule) {
 TEST_F(ControllerTest, TwoRunsShareOneModuleAndResultsAreWide) {
   TBatchCompany company;
   TDLLBTSvrCtrller controller;
-  const TVariant params = RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01");
+  const TVariant params =
+      RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01");
   controller.Execute(params);
   TdmBatch* first = controller.BatchModule.get();
   controller.Execute(params);
@@ -68,7 +70,8 @@ TEST_F(ControllerTest, TwoRunsShareOneModuleAndResultsAreWide) {
 TEST_F(ControllerTest, FailedStartUpReachesHostAndTheControllerRunsAgain) {
   TBatchCompany company;
   TDLLBTSvrCtrller controller;
-  const TVariant params = RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01");
+  const TVariant params =
+      RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01");
   const std::string database = company.DataFolder() + "CO1.db";
   std::rename(database.c_str(), (database + ".away").c_str());
   EXPECT_ANY_THROW(controller.Execute(params));

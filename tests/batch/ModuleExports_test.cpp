@@ -76,7 +76,8 @@ TEST(ModuleExports, BatchModulesExportGetSvrControllerAndNothingElse) {
     int status = -1;
     const std::set<std::string> symbols = DefinedDynamicSymbols(BinDir() + file, status);
     ASSERT_EQ(status, 0) << file;
-    EXPECT_EQ(symbols, std::set<std::string>{"GetSvrController"}) << file << " exports:\n" << Listed(symbols);
+    EXPECT_EQ(symbols, std::set<std::string>{"GetSvrController"}) << file << " exports:\n"
+                                                                  << Listed(symbols);
   }
 }
 

@@ -1,9 +1,9 @@
 #include "RecordingJob.h"
 
-#include "batch/TextUtils.h"
-
 #include <cstdlib>
 #include <fstream>
+
+#include "batch/TextUtils.h"
 
 TdmRecordingJob::TdmRecordingJob(TComponent* owner) : TdmBatch(owner) {}
 

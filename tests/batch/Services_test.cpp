@@ -38,7 +38,9 @@ int LiveTestBackends() {
   return count;
 }
 
-TVariant Params() { return RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01"); }
+TVariant Params() {
+  return RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01");
+}
 
 class Services : public ::testing::Test {
  protected:
@@ -110,7 +112,8 @@ TEST_F(Services, UnregisteredValidatorAndAuditorAreReported) {
   job.Flags = sfValidator | sfTransManager;
   job.RunBatch(Params());
   EXPECT_EQ(job.ResultMessage.rfind(GB(u8"无法启动后端审核员(TransManager)") + "; " +
-                                        GB(u8"无法启动后端检查员(Validator)") + "; ", 0),
+                                        GB(u8"无法启动后端检查员(Validator)") + "; ",
+                                    0),
             0u);
 }
 
@@ -138,7 +141,9 @@ TEST_F(Services, CompanyTableNamesOnlyRegisteredBackends) {
   job.Key = "K1";
   job.RunBatch(Params());
   EXPECT_TRUE(job.TransService.IsEmpty());
-  EXPECT_EQ(job.ResultMessage.rfind(GB(u8"无法启动个案后端审核员(") + Bin() + "TESTBACKENDS.so); ", 0), 0u)
+  EXPECT_EQ(
+      job.ResultMessage.rfind(GB(u8"无法启动个案后端审核员(") + Bin() + "TESTBACKENDS.so); ", 0),
+      0u)
       << job.ResultMessage;
   EXPECT_EQ(LiveTestBackends(), 0);
 }
@@ -147,7 +152,8 @@ class SiblingModules : public ::testing::Test {
  protected:
   TBatchCompany company{[] {
     TBatchCompanyOptions options;
-    options.ExtraProfileLines = {"[WorkDLLPath]", "a=/nonexistent/first/", "b=" + ExecutableFolder()};
+    options.ExtraProfileLines = {"[WorkDLLPath]", "a=/nonexistent/first/",
+                                 "b=" + ExecutableFolder()};
     return options;
   }()};
 };

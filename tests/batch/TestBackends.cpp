@@ -53,4 +53,6 @@ extern "C" __attribute__((visibility("default"))) IAutomationObject* CreateAutom
   return new TTestBackend(progId ? progId : "");
 }
 
-extern "C" __attribute__((visibility("default"))) int TestBackendLiveObjects() { return liveObjects; }
+extern "C" __attribute__((visibility("default"))) int TestBackendLiveObjects() {
+  return liveObjects;
+}

@@ -21,7 +21,7 @@ TEST(ExtractField, CountsFromOneAndKeepsEmptyFields) {
     const char* expected;
   };
   const TCase cases[] = {{"UPDATE $$X", 2, "$$X"}, {"UPDATE  $$X", 2, ""}, {"a,b,c", 3, "c"},
-                         {"a,b,c", 4, ""},        {"a,,c", 2, ""},        {"a", 1, "a"}};
+                         {"a,b,c", 4, ""},         {"a,,c", 2, ""},        {"a", 1, "a"}};
   for (const TCase& c : cases) {
     const std::string separator = std::string(c.text).find(',') != std::string::npos ? "," : " ";
     EXPECT_EQ(ExtractField(c.text, separator, c.n), c.expected) << c.text << " #" << c.n;
@@ -40,9 +40,7 @@ TEST(QuoteValue, DoublesOnlyTheGivenQuote) {
   EXPECT_EQ(QuoteValue("O'Neil \"x\"", '"'), "O'Neil \"\"x\"\"");
 }
 
-TEST(HtmlEscape, EscapesMarkupCharacters) {
-  EXPECT_EQ(HtmlEscape("a<b>&c"), "a&lt;b&gt;&amp;c");
-}
+TEST(HtmlEscape, EscapesMarkupCharacters) { EXPECT_EQ(HtmlEscape("a<b>&c"), "a&lt;b&gt;&amp;c"); }
 
 class GetParamValueTest : public ::testing::Test {
  protected:
@@ -50,7 +48,8 @@ class GetParamValueTest : public ::testing::Test {
       {TVariant("Q1"), TVariant::Null(),
        TVariant::ArrayOf({TVariant(std::string(1, '\x05')), TVariant("a"), TVariant("b")}),
        TVariant::ArrayOf({TVariant(std::string(1, '\x04')), TVariant("x"), TVariant("y")}),
-       TVariant::ArrayOf({TVariant("m"), TVariant::ArrayOf({TVariant("p"), TVariant("q")}), TVariant()})});
+       TVariant::ArrayOf(
+           {TVariant("m"), TVariant::ArrayOf({TVariant("p"), TVariant("q")}), TVariant()})});
 };
 
 TEST_F(GetParamValueTest, ReadsElementsAndNestedEntries) {

@@ -23,7 +23,8 @@ TToolRun Tool(const std::string& commandLine) {
   FILE* pipe = popen((bin + commandLine + " 2>&1 </dev/null").c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.Output.append(buffer.data(), n);
+  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    run.Output.append(buffer.data(), n);
   const int status = pclose(pipe);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -47,7 +48,8 @@ TEST(ToolConventions, UsageErrorsExitTwoAndNameTheProgramAndTheMistake) {
       {"formtool bogus", "formtool: unknown subcommand 'bogus'; the subcommands are "},
       {"formtool", "formtool: A subcommand is required"},
       {"formtool convert --bogus", "formtool: "},
-      {"baltrove-password --bogus", "baltrove-password: The following argument was not expected: --bogus"},
+      {"baltrove-password --bogus",
+       "baltrove-password: The following argument was not expected: --bogus"},
   };
   for (const TCase& c : cases) {
     const TToolRun run = Tool(c.commandLine);

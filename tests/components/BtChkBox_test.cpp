@@ -83,7 +83,7 @@ TEST(BitCheckBox, ClicksPassThroughGrayedOnlyWhenAllowed) {
     seen.push_back(box.State());
   }
   EXPECT_EQ(seen, (std::vector<TCheckBoxState>{TCheckBoxState::cbGrayed, TCheckBoxState::cbChecked,
-                                                TCheckBoxState::cbUnchecked}));
+                                               TCheckBoxState::cbUnchecked}));
   EXPECT_EQ(clicks, 5);
 }
 
@@ -132,7 +132,9 @@ TEST(BitCheckBox, AnEmptyGlyphKeepsTheCountAndIsNotDrawn) {
   EXPECT_EQ(f.Box->CaptionRect().Left, 4);  // no glyph width before the caption
   f.Paint();
   TRect area = Rect(0, 0, 19, 17);
-  EXPECT_EQ(f.Count(area, kWhite) + f.Count(area, kLightGrey) + f.Count(area, kDarkGrey) + f.Count(area, kBlue), 0);
+  EXPECT_EQ(f.Count(area, kWhite) + f.Count(area, kLightGrey) + f.Count(area, kDarkGrey) +
+                f.Count(area, kBlue),
+            0);
   EXPECT_EQ(f.Count(Rect(0, 0, 4, 17), kFace), 4 * 17);
 }
 
@@ -191,11 +193,13 @@ TEST(BitCheckBox, CaptionIsBlackWhenEnabledAndEtchedGreyWhenDisabled) {
   f.Paint();
   EXPECT_EQ(f.Count(caption, kBlack), 0);
   EXPECT_GT(f.Count(caption, kDarkGrey), 20);  // clGrayText
-  EXPECT_GT(f.Count(Rect(caption.Left, caption.Top, caption.Right + 1, caption.Bottom + 1), kWhite), 20);
+  EXPECT_GT(f.Count(Rect(caption.Left, caption.Top, caption.Right + 1, caption.Bottom + 1), kWhite),
+            20);
   // Without the 3D look there is no highlight below the grey text.
   f.Box->SetCtl3D(false);
   f.Paint();
-  EXPECT_EQ(f.Count(Rect(caption.Left, caption.Top, caption.Right + 1, caption.Bottom + 1), kWhite), 0);
+  EXPECT_EQ(f.Count(Rect(caption.Left, caption.Top, caption.Right + 1, caption.Bottom + 1), kWhite),
+            0);
 }
 
 TEST(BitCheckBox, DisabledShowsTheSecondImageOfATwoImageGlyph) {
@@ -222,7 +226,8 @@ TEST(BitCheckBox, FocusDrawsADottedFrameAroundTheCaption) {
   TBoxOnForm f;
   f.Paint();
   TRect caption = f.Box->CaptionRect();
-  TRect frame = Rect(caption.Left - 1, std::max(caption.Top - 1, 0), caption.Right + 1, caption.Bottom);
+  TRect frame =
+      Rect(caption.Left - 1, std::max(caption.Top - 1, 0), caption.Right + 1, caption.Bottom);
   int inverted = ColorToRGB(kFace) ^ 0xFFFFFF;
   EXPECT_EQ(f.Count(Rect(frame.Left, frame.Top, frame.Right, frame.Top + 1), inverted), 0);
   f.Box->SetFocus();
@@ -240,7 +245,8 @@ TEST(BitCheckBox, AcceleratorIsMeasuredWithoutItsSignAndUnderlined) {
   int plainBlack = f.Count(plain, kBlack);
   f.Box->SetCaption("&Range");
   TRect marked = f.Box->CaptionRect();
-  EXPECT_EQ(marked.Width(), MeasureText(f.Box->Font(), "&Range").cx - MeasureText(f.Box->Font(), "&").cx);
+  EXPECT_EQ(marked.Width(),
+            MeasureText(f.Box->Font(), "&Range").cx - MeasureText(f.Box->Font(), "&").cx);
   f.Paint();
   int markedBlack = f.Count(marked, kBlack);
   // The same letters plus the line under the R.
@@ -308,8 +314,9 @@ TEST(BitCheckBox, AClickTakesTheFocusWhenItCan) {
 
 TEST(BitCheckBox, GlyphsAreNeverWrittenToAForm) {
   TBitCheckBox box(nullptr);
-  const std::pair<const char*, TBitmap*> glyphs[] = {
-      {"CheckedGlyph", box.CheckedGlyph()}, {"GrayedGlyph", box.GrayedGlyph()}, {"UncheckedGlyph", box.UncheckedGlyph()}};
+  const std::pair<const char*, TBitmap*> glyphs[] = {{"CheckedGlyph", box.CheckedGlyph()},
+                                                     {"GrayedGlyph", box.GrayedGlyph()},
+                                                     {"UncheckedGlyph", box.UncheckedGlyph()}};
   for (const auto& [name, bitmap] : glyphs) {
     const TPropInfo* prop = GetPropInfo(box, name);
     ASSERT_NE(prop, nullptr) << name;
@@ -325,7 +332,8 @@ TEST(BitCheckBox, GlyphsAreNeverWrittenToAForm) {
   // Checked comes before State, as a form file holds them.
   auto props = GetPropList(box);
   auto position = [&](const char* name) {
-    return std::find_if(props.begin(), props.end(), [&](const TPropInfo* p) { return p->Name == name; }) -
+    return std::find_if(props.begin(), props.end(),
+                        [&](const TPropInfo* p) { return p->Name == name; }) -
            props.begin();
   };
   EXPECT_LT(position("Checked"), position("State"));
@@ -333,8 +341,9 @@ TEST(BitCheckBox, GlyphsAreNeverWrittenToAForm) {
 
 TEST(BitCheckBox, PublishesTheDragEventsAndThePopupMenu) {
   TBitCheckBox box(nullptr);
-  for (const char* name : {"OnClick", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown",
-                           "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnStartDrag"}) {
+  for (const char* name :
+       {"OnClick", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown",
+        "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnStartDrag"}) {
     const TPropInfo* prop = GetPropInfo(box, name);
     ASSERT_NE(prop, nullptr) << name;
     EXPECT_EQ(prop->Kind, TTypeKind::Method) << name;
@@ -350,7 +359,8 @@ TEST(BitCheckBox, PublishesTheDragEventsAndThePopupMenu) {
   std::string text =
       "object Form1: TForm\n"
       "  object Box: TBitCheckBox\n    PopupMenu = Menu1\n    OnDragDrop = BoxDragDrop\n"
-      "    OnDragOver = BoxDragOver\n    OnEndDrag = BoxEndDrag\n    OnStartDrag = BoxStartDrag\n  end\n"
+      "    OnDragOver = BoxDragOver\n    OnEndDrag = BoxEndDrag\n    OnStartDrag = BoxStartDrag\n  "
+      "end\n"
       "  object Menu1: TPopupMenu\n  end\n"
       "end\n";
   TMemoryStream binary;

@@ -47,8 +47,8 @@ class TFakeGlyphLibrary : public TGlyphLibrary {
   int Max = 3;
   int Width = 16;
   int Height = 16;
-  bool Refuse = false;  // LoadBmp returns false
-  bool Raise = false;   // LoadBmp raises a runtime error
+  bool Refuse = false;      // LoadBmp returns false
+  bool Raise = false;       // LoadBmp raises a runtime error
   bool RaiseOther = false;  // LoadBmp raises something that is no exception class
   std::vector<int> Loaded;
 
@@ -83,7 +83,9 @@ inline std::string MessagesOf(const std::function<void()>& action) {
 }
 
 // A built-in text as a message box writes it to the terminal.
-inline std::string AsShown(const char8_t* text) { return ConvertCodePage(GB(text), GetACP(), TerminalCodePage()); }
+inline std::string AsShown(const char8_t* text) {
+  return ConvertCodePage(GB(text), GetACP(), TerminalCodePage());
+}
 
 // The picture of the form (frame included; the test forms have none).
 inline void Picture(TCustomForm& form, TBitmap& bitmap) { PaintForm(form, bitmap); }

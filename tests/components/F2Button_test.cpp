@@ -130,7 +130,8 @@ TEST(F2Button, TwoButtonsCannotServeOneEdit) {
   second->SetF2Control(other);
   s.Button->SetF2Control(s.Edit);
   std::string shown = MessagesOf([&] { second->SetF2Control(s.Edit); });
-  EXPECT_NE(shown.find(AsShown(u8"不能同时有两个 F2Button 指到同一个 Edit.")), std::string::npos) << shown;
+  EXPECT_NE(shown.find(AsShown(u8"不能同时有两个 F2Button 指到同一个 Edit.")), std::string::npos)
+      << shown;
   EXPECT_EQ(second->F2Control(), other);
   // The button's own edit again is refused without a word.
   shown = MessagesOf([&] { s.Button->SetF2Control(s.Edit); });
@@ -162,7 +163,9 @@ TEST(F2Button, AClickFocusesTheEditAndAsksItsOwnerForTheLookupWindow) {
   TLookupSetup s;
   s.Button->SetF2Control(s.Edit);
   std::vector<std::string> order;
-  s.Button->OnClick = [&](TObject*) { order.push_back(s.Form.Requests.empty() ? "click first" : "click late"); };
+  s.Button->OnClick = [&](TObject*) {
+    order.push_back(s.Form.Requests.empty() ? "click first" : "click late");
+  };
   s.Button->Click();
   EXPECT_EQ(order, std::vector<std::string>{"click first"});
   ASSERT_EQ(s.Form.Requests.size(), 1u);

@@ -1,13 +1,12 @@
 // formtool gallery: the pictures a form developer looks at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/Paths.h"
 #include "vcl/Graphics.h"
@@ -41,11 +40,14 @@ fs::path Tool() {
 
 TEST(Gallery, MakesAPictureOfEveryPanelStyleAndControlState) {
   TTempFolder folder;
-  std::string command = Tool().string() + " gallery " + (folder.Path() / "out").string() + " > /dev/null";
+  std::string command =
+      Tool().string() + " gallery " + (folder.Path() / "out").string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::pair<const char*, TSize> expected[] = {
-      {"panel-range", {353 + 16, 45 + 16}},         {"panel-range-vertical", {200 + 16, 105 + 16}},
-      {"panel-discrete", {200 + 16, 105 + 16}},     {"panel-userchoice-range", {200 + 16, 105 + 16}},
+      {"panel-range", {353 + 16, 45 + 16}},
+      {"panel-range-vertical", {200 + 16, 105 + 16}},
+      {"panel-discrete", {200 + 16, 105 + 16}},
+      {"panel-userchoice-range", {200 + 16, 105 + 16}},
       {"panel-userchoice-list", {200 + 16, 105 + 16}},
   };
   for (const auto& [name, size] : expected) {
@@ -54,10 +56,11 @@ TEST(Gallery, MakesAPictureOfEveryPanelStyleAndControlState) {
     EXPECT_EQ(picture.Width(), size.cx) << name;
     EXPECT_EQ(picture.Height(), size.cy) << name;
   }
-  for (const char* name : {"checkbox-checked-enabled", "checkbox-grayed-disabled", "checkbox-unchecked-disabled",
-                           "speedbutton-glyph-4-disabled", "speedbutton-number-150", "glyph-library",
-                           "glyph-selector", "f2button-beside-edit", "grid-picklist-open",
-                           "grid-ellipsis-line-breaks", "grid-scrolled-by-keys"}) {
+  for (const char* name :
+       {"checkbox-checked-enabled", "checkbox-grayed-disabled", "checkbox-unchecked-disabled",
+        "speedbutton-glyph-4-disabled", "speedbutton-number-150", "glyph-library", "glyph-selector",
+        "f2button-beside-edit", "grid-picklist-open", "grid-ellipsis-line-breaks",
+        "grid-scrolled-by-keys"}) {
     EXPECT_TRUE(fs::exists(folder.Path() / "out" / (std::string(name) + ".png"))) << name;
   }
 }
@@ -66,7 +69,8 @@ TEST(Gallery, AFolderThatCannotBeMadeIsAnError) {
   TTempFolder folder;
   fs::create_directories(folder.Path());
   std::ofstream(folder.Path() / "file") << "not a folder";
-  std::string command = Tool().string() + " gallery " + (folder.Path() / "file" / "out").string() + " 2> /dev/null";
+  std::string command =
+      Tool().string() + " gallery " + (folder.Path() / "file" / "out").string() + " 2> /dev/null";
   int status = std::system(command.c_str());
   EXPECT_NE(status, 0);
 }

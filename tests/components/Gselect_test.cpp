@@ -26,7 +26,8 @@ TEST(GlyphSelector, HasTheLayoutOfItsForm) {
   EXPECT_EQ(form.DrawGrid->ColCount(), 8);
   EXPECT_EQ(form.DrawGrid->DefaultColWidth(), 50);
   EXPECT_EQ(form.DrawGrid->DefaultRowHeight(), 50);
-  const std::pair<TBitBtn*, int> buttons[] = {{form.BitBtn3, 170}, {form.BitBtn1, 261}, {form.BitBtn2, 351}};
+  const std::pair<TBitBtn*, int> buttons[] = {
+      {form.BitBtn3, 170}, {form.BitBtn1, 261}, {form.BitBtn2, 351}};
   for (const auto& [button, left] : buttons) {
     EXPECT_EQ(button->Left(), left);
     EXPECT_EQ(button->Top(), 7);
@@ -105,14 +106,17 @@ TEST(GlyphSelector, TheGridShowsThePictures) {
   int black = 0;
   for (int y = 50; y < 100; ++y)
     for (int x = 0; x < 50; ++x)
-      black += picture.Pixel(form.FrameWidth() + grid.X + x, form.FrameTop() + grid.Y + y) == RGB(0, 0, 0) ? 1 : 0;
+      black += picture.Pixel(form.FrameWidth() + grid.X + x, form.FrameTop() + grid.Y + y) ==
+                       RGB(0, 0, 0)
+                   ? 1
+                   : 0;
   EXPECT_GE(black, 4 * 12);  // three dots of 2 x 2, drawn 4 x 4, and the number
 }
 
 struct TScrollCase {
   const char* Name;
-  int Max;        // the library's highest number
-  bool Scrolls;   // whether the rows reach past the grid
+  int Max;       // the library's highest number
+  bool Scrolls;  // whether the rows reach past the grid
 };
 
 class GlyphSelectorScrollBar : public ::testing::TestWithParam<TScrollCase> {};
@@ -152,10 +156,13 @@ TEST_P(GlyphSelectorScrollBar, ShowsOnlyWhenTheRowsReachPastTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, GlyphSelectorScrollBar,
-                         ::testing::Values(TScrollCase{"ThirteenRows", 101, true}, TScrollCase{"ThreeRows", 20, false},
+                         ::testing::Values(TScrollCase{"ThirteenRows", 101, true},
+                                           TScrollCase{"ThreeRows", 20, false},
                                            TScrollCase{"SixRowsJustPast", 41, true},
                                            TScrollCase{"FiveRowsFit", 39, false}),
-                         [](const ::testing::TestParamInfo<TScrollCase>& paramInfo) { return paramInfo.param.Name; });
+                         [](const ::testing::TestParamInfo<TScrollCase>& paramInfo) {
+                           return paramInfo.param.Name;
+                         });
 
 TEST(GlyphSelector, AGlyphLibraryThatFailsLeavesCellsEmpty) {
   TFakeGlyphLibrary library;

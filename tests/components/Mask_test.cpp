@@ -29,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFormatCase{"!000-000;0;_", "12345", " 12-345"},
         TFormatCase{"000-000;0;_", "1234567", "123-456"},
         // "\" makes the next character a literal; "_" stands for a blank.
-        TFormatCase{"\\A00;0", "12", "A12"},
-        TFormatCase{"00_00;0", "1234", "12 34"},
+        TFormatCase{"\\A00;0", "12", "A12"}, TFormatCase{"00_00;0", "1234", "12 34"},
         // No mask: the value as it is.
         TFormatCase{"", "free text", "free text"}));
 

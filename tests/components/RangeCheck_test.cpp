@@ -6,7 +6,9 @@
 
 namespace {
 
-TDateTime Date(int year, int month, int day) { return EncodeDateTime(year, month, day, 0, 0, 0, 0); }
+TDateTime Date(int year, int month, int day) {
+  return EncodeDateTime(year, month, day, 0, 0, 0, 0);
+}
 
 TRangeSettings Settings(SelectPnl::TValueType type, TDateType dateType = dt_NoneCare) {
   TRangeSettings settings;
@@ -50,37 +52,49 @@ INSTANTIATE_TEST_SUITE_P(
         TOrderCase{"NumberNotTextOrder", vt_Number, dt_NoneCare, "3", "20", "3", "20", false},
         TOrderCase{"NumberNotANumberIsZero", vt_Number, dt_NoneCare, "abc", "5", "abc", "5", false},
         TOrderCase{"NumberNegative", vt_Number, dt_NoneCare, "-1", "-7", "-7", "-1", true},
-        TOrderCase{"NumberBeyond32Bits", vt_Number, dt_NoneCare, "3000000000", "5", "5", "3000000000", true},
+        TOrderCase{"NumberBeyond32Bits", vt_Number, dt_NoneCare, "3000000000", "5", "5",
+                   "3000000000", true},
         TOrderCase{"NumberHexadecimal", vt_Number, dt_NoneCare, "$10", "15", "15", "$10", true},
-        TOrderCase{"DateDayCompleted", vt_Date, dt_YYYYMMDD, "2001/05", "2001/04/30", "2001/04/30", "2001/05", true},
-        TOrderCase{"DateInOrder", vt_Date, dt_YYYYMMDD, "2001/04/30", "2001/05/01", "2001/04/30", "2001/05/01",
-                   false},
-        TOrderCase{"DateMonthFirst", vt_Date, dt_MMDDYYYY, "12/31/2000", "01/01/2001", "12/31/2000", "01/01/2001",
-                   false},
-        TOrderCase{"DateMonthFirstSwapped", vt_Date, dt_MMDDYYYY, "01/02/2001", "12/31/2000", "12/31/2000",
-                   "01/02/2001", true},
-        TOrderCase{"DateDayFirst", vt_Date, dt_DDMMYYYY, "02/01/2001", "31/12/2000", "31/12/2000", "02/01/2001",
-                   true},
-        TOrderCase{"DateMinguoYear", vt_Date, dt_YYMMDD, "90/01/01", "89/12/31", "89/12/31", "90/01/01", true},
-        TOrderCase{"DateMinguoThreeDigits", vt_Date, dt_YYYMMDD, "100/01/01", "99/12/31", "99/12/31", "100/01/01",
-                   true},
+        TOrderCase{"DateDayCompleted", vt_Date, dt_YYYYMMDD, "2001/05", "2001/04/30", "2001/04/30",
+                   "2001/05", true},
+        TOrderCase{"DateInOrder", vt_Date, dt_YYYYMMDD, "2001/04/30", "2001/05/01", "2001/04/30",
+                   "2001/05/01", false},
+        TOrderCase{"DateMonthFirst", vt_Date, dt_MMDDYYYY, "12/31/2000", "01/01/2001", "12/31/2000",
+                   "01/01/2001", false},
+        TOrderCase{"DateMonthFirstSwapped", vt_Date, dt_MMDDYYYY, "01/02/2001", "12/31/2000",
+                   "12/31/2000", "01/02/2001", true},
+        TOrderCase{"DateDayFirst", vt_Date, dt_DDMMYYYY, "02/01/2001", "31/12/2000", "31/12/2000",
+                   "02/01/2001", true},
+        TOrderCase{"DateMinguoYear", vt_Date, dt_YYMMDD, "90/01/01", "89/12/31", "89/12/31",
+                   "90/01/01", true},
+        TOrderCase{"DateMinguoThreeDigits", vt_Date, dt_YYYMMDD, "100/01/01", "99/12/31",
+                   "99/12/31", "100/01/01", true},
         // Text order would swap these; the date order does not.
-        TOrderCase{"DateNotTextOrder", vt_Date, dt_DDMMYYYY, "31/01/2000", "01/02/2000", "31/01/2000", "01/02/2000",
-                   false},
-        TOrderCase{"DateNoneCareIsText", vt_Date, dt_NoneCare, "2001-9", "2001-10", "2001-10", "2001-9", true},
+        TOrderCase{"DateNotTextOrder", vt_Date, dt_DDMMYYYY, "31/01/2000", "01/02/2000",
+                   "31/01/2000", "01/02/2000", false},
+        TOrderCase{"DateNoneCareIsText", vt_Date, dt_NoneCare, "2001-9", "2001-10", "2001-10",
+                   "2001-9", true},
         // An unparsable begin counts as day 0: later only than dates before 1899-12-30.
-        TOrderCase{"DateUnparsableBegin", vt_Date, dt_YYYYMMDD, "soon", "2001/01/01", "soon", "2001/01/01", false},
-        TOrderCase{"DateUnparsableFinal", vt_Date, dt_YYYYMMDD, "2001/01/01", "soon", "soon", "2001/01/01", true},
-        TOrderCase{"DateBefore1899", vt_Date, dt_YYYYMMDD, "x", "1800/01/01", "1800/01/01", "x", true},
-        TOrderCase{"FloatRewrittenAndSwapped", vt_Float, dt_NoneCare, " 12.5", "3.25", "3.25", "12.5", true},
+        TOrderCase{"DateUnparsableBegin", vt_Date, dt_YYYYMMDD, "soon", "2001/01/01", "soon",
+                   "2001/01/01", false},
+        TOrderCase{"DateUnparsableFinal", vt_Date, dt_YYYYMMDD, "2001/01/01", "soon", "soon",
+                   "2001/01/01", true},
+        TOrderCase{"DateBefore1899", vt_Date, dt_YYYYMMDD, "x", "1800/01/01", "1800/01/01", "x",
+                   true},
+        TOrderCase{"FloatRewrittenAndSwapped", vt_Float, dt_NoneCare, " 12.5", "3.25", "3.25",
+                   "12.5", true},
         TOrderCase{"FloatByValue", vt_Float, dt_NoneCare, "9.5", "10.25", "9.5", "10.25", false},
-        TOrderCase{"FloatLeadingZerosKept", vt_Float, dt_NoneCare, "3.5", "3.05", "3.05", "3.5", true},
+        TOrderCase{"FloatLeadingZerosKept", vt_Float, dt_NoneCare, "3.5", "3.05", "3.05", "3.5",
+                   true},
         TOrderCase{"FloatSignKept", vt_Float, dt_NoneCare, "0.5", "-0.5", "-0.5", "0.5", true},
-        TOrderCase{"FloatPartsTidied", vt_Float, dt_NoneCare, "007 . 50", "+2.x", "2.0", "7.50", true},
+        TOrderCase{"FloatPartsTidied", vt_Float, dt_NoneCare, "007 . 50", "+2.x", "2.0", "7.50",
+                   true},
         TOrderCase{"OtherMaskUntouched", vt_OtherMask, dt_NoneCare, "z", "a", "z", "a", false},
         TOrderCase{"EmptyBeginStops", vt_String, dt_NoneCare, "   ", "a", "", "a", false},
         TOrderCase{"EmptyFinalStops", vt_Number, dt_NoneCare, "9", "", "9", "", false}),
-    [](const ::testing::TestParamInfo<TOrderCase>& paramInfo) { return std::string(paramInfo.param.Name); });
+    [](const ::testing::TestParamInfo<TOrderCase>& paramInfo) {
+      return std::string(paramInfo.param.Name);
+    });
 
 TEST(RangeOrder, AutoChangeDateSiteOffNeverReordersDates) {
   TRangeSettings settings = Settings(vt_Date, dt_YYYYMMDD);
@@ -178,14 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
         TDateCase{"Empty", "", dt_YYYYMMDD, "/", 0, 0, 0},
         TDateCase{"EmptyMaskText", "    /  /  ", dt_YYYYMMDD, "/", 0, 0, 0},
         TDateCase{"EmptySign", "2001/05/31", dt_YYYYMMDD, "", 0, 0, 0}),
-    [](const ::testing::TestParamInfo<TDateCase>& paramInfo) { return std::string(paramInfo.param.Name); });
+    [](const ::testing::TestParamInfo<TDateCase>& paramInfo) {
+      return std::string(paramInfo.param.Name);
+    });
 
 TEST(ParseRangeDate, ASignWithinADoubleByteCharacterIsNoSign) {
   // "年" in GB is 0xC4 0xEA; a two-byte sign must be found on character boundaries only.
   std::string year = "\xC4\xEA";
-  EXPECT_EQ(ParseRangeDate("2001" + year + "05" + year + "31", dt_YYYYMMDD, year, ""), Date(2001, 5, 31));
+  EXPECT_EQ(ParseRangeDate("2001" + year + "05" + year + "31", dt_YYYYMMDD, year, ""),
+            Date(2001, 5, 31));
   // 0xB0 0xC4 0xEA 0xB0 holds the bytes C4 EA across two characters: not a sign.
-  EXPECT_EQ(ParseRangeDate("2001\xB0\xC4\xEA\xB0" "05/31", dt_YYYYMMDD, year, ""), 0);
+  EXPECT_EQ(ParseRangeDate("2001\xB0\xC4\xEA\xB0"
+                           "05/31",
+                           dt_YYYYMMDD, year, ""),
+            0);
 }
 
 TEST(RewriteDecimal, KeepsTheValueAndMakesOnePoint) {

@@ -37,7 +37,8 @@ TRect BoundsOf(const TControl* control) { return control->BoundsRect(); }
 
 std::vector<std::string> Captions(TSelectPanel& panel) {
   std::vector<std::string> captions;
-  for (int i = 0; i < panel.Items()->Count(); ++i) captions.push_back((*panel.Items())[i].Caption());
+  for (int i = 0; i < panel.Items()->Count(); ++i)
+    captions.push_back((*panel.Items())[i].Caption());
   return captions;
 }
 
@@ -124,8 +125,8 @@ TEST(SelectPanel, BuildsItsChildrenAsTheyAreDescribed) {
   ASSERT_EQ(list.Columns().Count(), 1);
   EXPECT_EQ(list.Columns()[0].Caption(), "Data");
   EXPECT_EQ(list.Columns()[0].Width(), LVSCW_AUTOSIZE);
-  for (TControl* child : std::initializer_list<TControl*>{p.ChoiceCheckBox(), p.BeginEdit(), p.ListView(),
-                                                          p.BeginLabel(), p.BeginButton()}) {
+  for (TControl* child : std::initializer_list<TControl*>{
+           p.ChoiceCheckBox(), p.BeginEdit(), p.ListView(), p.BeginLabel(), p.BeginButton()}) {
     EXPECT_TRUE(child->ParentFont()) << child->ClassName();
   }
 }
@@ -154,7 +155,8 @@ TEST(SelectPanel, WithoutLookupButtonsTheBoxesTakeTheirPlace) {
   TPanelOnForm f;
   TSelectPanel& p = *f.Panel;
   p.SetCanOpenWin(false);
-  for (TF2Button* button : {p.BeginButton(), p.FinalButton(), p.ListButton()}) EXPECT_FALSE(button->Visible());
+  for (TF2Button* button : {p.BeginButton(), p.FinalButton(), p.ListButton()})
+    EXPECT_FALSE(button->Visible());
   // (348 - 14 - 2 - 12 - 2) div 2 - 1 = 158; the final word 4 pixels after the box.
   EXPECT_EQ(BoundsOf(p.BeginEdit()), Bounds(15, 1, 158, 24));
   EXPECT_EQ(p.FinalLabel()->Left(), 15 + 158 + 4);
@@ -318,7 +320,8 @@ TEST(SelectPanel, StyleEventsCanChangeOrRefuseTheStyle) {
   p.SetStyle(sp_Discrete);
   EXPECT_EQ(p.Style(), sp_Range);
   EXPECT_EQ(p.Width(), 353);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 0>2", "changing 0>1", "change 0>0 stored 0"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"changing 0>2", "changing 0>1", "change 0>0 stored 0"}));
 }
 
 TEST(SelectPanel, WritingTheCurrentStyleStillRunsTheSequence) {
@@ -607,7 +610,9 @@ TEST(SelectPanel, ListEventsReachThePanel) {
   };
   std::vector<TItemChange> changes;
   p.OnItemChange = [&](TObject*, TListItem*, TItemChange change) { changes.push_back(change); };
-  p.OnItemChanging = [&](TObject*, TListItem* item, TItemChange, bool& allow) { allow = item->Caption() != "a"; };
+  p.OnItemChanging = [&](TObject*, TListItem* item, TItemChange, bool& allow) {
+    allow = item->Caption() != "a";
+  };
   (*p.Items())[1].SetSelected(true);
   (*p.Items())[0].SetSelected(true);  // refused
   (*p.Items())[1].SetSelected(false);
@@ -808,9 +813,9 @@ TEST(SelectPanel, EnabledReachesEveryChild) {
   TPanelOnForm f;
   TSelectPanel& p = *f.Panel;
   p.SetEnabled(false);
-  for (TControl* child : std::initializer_list<TControl*>{p.ChoiceCheckBox(), p.RangePanel(), p.BeginLabel(),
-                                                          p.BeginEdit(), p.BeginButton(), p.FinalEdit(),
-                                                          p.ListPanel(), p.ListView(), p.ClearButton()}) {
+  for (TControl* child : std::initializer_list<TControl*>{
+           p.ChoiceCheckBox(), p.RangePanel(), p.BeginLabel(), p.BeginEdit(), p.BeginButton(),
+           p.FinalEdit(), p.ListPanel(), p.ListView(), p.ClearButton()}) {
     EXPECT_FALSE(child->Enabled()) << child->ClassName();
   }
   p.SetEnabled(true);
@@ -843,7 +848,9 @@ TEST(SelectPanel, MouseEventsOfOtherChildrenArriveInPanelCoordinates) {
   TPanelOnForm f;
   TSelectPanel& p = *f.Panel;
   std::vector<std::tuple<TObject*, int, int>> downs;
-  p.OnMouseDown = [&](TObject* sender, TMouseButton, TShiftState, int x, int y) { downs.emplace_back(sender, x, y); };
+  p.OnMouseDown = [&](TObject* sender, TMouseButton, TShiftState, int x, int y) {
+    downs.emplace_back(sender, x, y);
+  };
   TObject* clicked = nullptr;
   p.OnClick = [&](TObject* sender) { clicked = sender; };
   // The label stands at 2,1 in the range panel, which stands at 2,16 in the panel.
@@ -877,10 +884,11 @@ struct TDragChild {
   std::vector<std::string> Forwarded;  // the events the panel hears from this child
 };
 
-const std::vector<std::string> kEveryDragEvent = {"DragDrop",  "DragOver", "EndDrag",  "EndDock",     "StartDrag",
-                                                  "StartDock", "DockDrop", "DockOver", "GetSiteInfo", "UnDock"};
-const std::vector<std::string> kLabelDragEvents = {"DragDrop", "DragOver", "EndDrag", "EndDock", "StartDrag",
-                                                   "StartDock"};
+const std::vector<std::string> kEveryDragEvent = {
+    "DragDrop",  "DragOver", "EndDrag",  "EndDock",     "StartDrag",
+    "StartDock", "DockDrop", "DockOver", "GetSiteInfo", "UnDock"};
+const std::vector<std::string> kLabelDragEvents = {"DragDrop", "DragOver",  "EndDrag",
+                                                   "EndDock",  "StartDrag", "StartDock"};
 
 class SelectPanelDrag : public ::testing::TestWithParam<TDragChild> {};
 
@@ -949,7 +957,8 @@ TEST_P(SelectPanelDrag, ChildEventsReachThePanelsEvents) {
   TRect influence{};
   if (auto* site = dynamic_cast<TWinControl*>(&child)) {
     if (site->OnDockDrop) site->OnDockDrop(site, &dockObject, 3, 4);
-    if (site->OnDockOver) site->OnDockOver(site, &dockObject, 3, 4, TDragState::dsDragEnter, dockAccept);
+    if (site->OnDockOver)
+      site->OnDockOver(site, &dockObject, 3, 4, TDragState::dsDragEnter, dockAccept);
     if (site->OnGetSiteInfo) site->OnGetSiteInfo(site, nullptr, influence, TPoint{7, 8}, canDock);
     if (site->OnUnDock) site->OnUnDock(site, nullptr, nullptr, allow);
   }
@@ -987,16 +996,26 @@ TEST_P(SelectPanelDrag, ChildEventsReachThePanelsEvents) {
 INSTANTIATE_TEST_SUITE_P(
     Children, SelectPanelDrag,
     ::testing::Values(
-        TDragChild{"ChoiceCheckBox", [](TSelectPanel& p) -> TControl* { return p.ChoiceCheckBox(); }, kEveryDragEvent},
-        TDragChild{"RangePanel", [](TSelectPanel& p) -> TControl* { return p.RangePanel(); }, kEveryDragEvent},
-        TDragChild{"ListPanel", [](TSelectPanel& p) -> TControl* { return p.ListPanel(); }, kEveryDragEvent},
-        TDragChild{"BeginLabel", [](TSelectPanel& p) -> TControl* { return p.BeginLabel(); }, kLabelDragEvents},
-        TDragChild{"FinalLabel", [](TSelectPanel& p) -> TControl* { return p.FinalLabel(); }, kLabelDragEvents},
-        TDragChild{"BeginEdit", [](TSelectPanel& p) -> TControl* { return p.BeginEdit(); }, kEveryDragEvent},
-        TDragChild{"FinalEdit", [](TSelectPanel& p) -> TControl* { return p.FinalEdit(); }, kEveryDragEvent},
-        TDragChild{"ListView", [](TSelectPanel& p) -> TControl* { return p.ListView(); }, kEveryDragEvent},
+        TDragChild{"ChoiceCheckBox",
+                   [](TSelectPanel& p) -> TControl* { return p.ChoiceCheckBox(); },
+                   kEveryDragEvent},
+        TDragChild{"RangePanel", [](TSelectPanel& p) -> TControl* { return p.RangePanel(); },
+                   kEveryDragEvent},
+        TDragChild{"ListPanel", [](TSelectPanel& p) -> TControl* { return p.ListPanel(); },
+                   kEveryDragEvent},
+        TDragChild{"BeginLabel", [](TSelectPanel& p) -> TControl* { return p.BeginLabel(); },
+                   kLabelDragEvents},
+        TDragChild{"FinalLabel", [](TSelectPanel& p) -> TControl* { return p.FinalLabel(); },
+                   kLabelDragEvents},
+        TDragChild{"BeginEdit", [](TSelectPanel& p) -> TControl* { return p.BeginEdit(); },
+                   kEveryDragEvent},
+        TDragChild{"FinalEdit", [](TSelectPanel& p) -> TControl* { return p.FinalEdit(); },
+                   kEveryDragEvent},
+        TDragChild{"ListView", [](TSelectPanel& p) -> TControl* { return p.ListView(); },
+                   kEveryDragEvent},
         TDragChild{"BeginButton", [](TSelectPanel& p) -> TControl* { return p.BeginButton(); }, {}},
-        TDragChild{"ClearButton", [](TSelectPanel& p) -> TControl* { return p.ClearButton(); }, {}}),
+        TDragChild{
+            "ClearButton", [](TSelectPanel& p) -> TControl* { return p.ClearButton(); }, {}}),
     [](const ::testing::TestParamInfo<TDragChild>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(SelectPanel, TheLabelsDragPointIsInPanelCoordinates) {
@@ -1033,7 +1052,8 @@ TEST(SelectPanel, StringsWithoutADefaultAreWrittenEvenWhenEmpty) {
   f.Panel->SetHintWord("");
   f.Panel->SetDateSign("");
   std::string text = PanelFormText(f.Form);
-  for (const char* line : {"    Discard = ''\n", "    EditMask = ''\n", "    HintWord = ''\n", "    DateSign = ''\n"}) {
+  for (const char* line : {"    Discard = ''\n", "    EditMask = ''\n", "    HintWord = ''\n",
+                           "    DateSign = ''\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
   }
   // Read back, the emptied texts stay empty rather than taking the constructor's.
@@ -1067,29 +1087,38 @@ TEST(SelectPanel, APictureShowsTheFrameTheCaptionAndTheLookupDots) {
   // The begin lookup button (150,1 in the range panel at 2,16) shows the three dots.
   int dots = 0;
   for (int y = 0; y < 23; ++y)
-    for (int x = 0; x < 23; ++x) dots += picture.Pixel(10 + 2 + 150 + x, 10 + 16 + 1 + y) == RGB(0, 0, 0) ? 1 : 0;
+    for (int x = 0; x < 23; ++x)
+      dots += picture.Pixel(10 + 2 + 150 + x, 10 + 16 + 1 + y) == RGB(0, 0, 0) ? 1 : 0;
   EXPECT_EQ(dots, 12);
 }
 
 TEST(SelectPanel, PublishesItsPropertiesWithTheirDefaults) {
   TSelectPanel p(nullptr);
-  const std::pair<const char*, std::optional<int64_t>> props[] = {
-      {"AutoChangeDateSite", 1}, {"CheckDuplicate", 0}, {"DateType", 0}, {"GlyphIndex", 0},
-      {"SortListBox", 0},        {"Style", std::nullopt}, {"UserChoice", std::nullopt}, {"ValueType", std::nullopt},
-      {"OtherWidth", std::nullopt}};
+  const std::pair<const char*, std::optional<int64_t>> props[] = {{"AutoChangeDateSite", 1},
+                                                                  {"CheckDuplicate", 0},
+                                                                  {"DateType", 0},
+                                                                  {"GlyphIndex", 0},
+                                                                  {"SortListBox", 0},
+                                                                  {"Style", std::nullopt},
+                                                                  {"UserChoice", std::nullopt},
+                                                                  {"ValueType", std::nullopt},
+                                                                  {"OtherWidth", std::nullopt}};
   for (const auto& [name, defaultValue] : props) {
     const TPropInfo* prop = GetPropInfo(p, name);
     ASSERT_NE(prop, nullptr) << name;
     EXPECT_EQ(prop->Default, defaultValue) << name;
   }
-  for (const char* name : {"BeginWords", "FinalWords", "ChildHints", "ColumnCaptions", "Columns", "Items",
-                           "HintWord", "EditMask", "OnStyleChanging", "OnOpenWinClick", "OnItemSelect"}) {
+  for (const char* name :
+       {"BeginWords", "FinalWords", "ChildHints", "ColumnCaptions", "Columns", "Items", "HintWord",
+        "EditMask", "OnStyleChanging", "OnOpenWinClick", "OnItemSelect"}) {
     EXPECT_NE(GetPropInfo(p, name), nullptr) << name;
   }
   // Style comes before UserChoice, UseVertical and ValueType, as forms are read.
   auto list = GetPropList(p);
   auto at = [&](const char* name) {
-    return std::find_if(list.begin(), list.end(), [&](const TPropInfo* q) { return q->Name == name; }) - list.begin();
+    return std::find_if(list.begin(), list.end(),
+                        [&](const TPropInfo* q) { return q->Name == name; }) -
+           list.begin();
   };
   EXPECT_LT(at("Style"), at("UserChoice"));
   EXPECT_LT(at("Style"), at("UseVertical"));

@@ -355,12 +355,14 @@ TEST_F(ProfileTest, LoginNameLongerThanThirtyOneCharactersCountsAsUnreadable) {
   UseFolders("1");
   WriteClientProfile("[Client Components]\nLangType=SHARED\n");
   // Where a name cut to 31 characters would lead.
-  WriteClientProfile("[Client Components]\nLangType=CUT\n", client + "Profile/" + longName.substr(0, 31) + "/");
+  WriteClientProfile("[Client Components]\nLangType=CUT\n",
+                     client + "Profile/" + longName.substr(0, 31) + "/");
   const std::string passwd = root.Path() + "passwd", result = root.Path() + "result";
   WriteFile(passwd, longName + ":x:" + std::to_string(::geteuid()) + ":0::/:/bin/sh\n");
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
       ::_exit(77);
     }
@@ -371,7 +373,8 @@ TEST_F(ProfileTest, LoginNameLongerThanThirtyOneCharactersCountsAsUnreadable) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here to give the user a long login name";
+  if (WEXITSTATUS(status) == 77)
+    GTEST_SKIP() << "no mount namespace here to give the user a long login name";
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadFile(result), "[] SHARED " + client + "BaltroveC.ini");
 }
@@ -688,10 +691,11 @@ TEST_F(ProfileTest, ServerPathOfAnotherTypeSaysWhichValueAndWhatItMustBe) {
       TBaltroveIniS ini;
       ADD_FAILURE() << c.Data << " was read as a folder";
     } catch (const ERegistryException& e) {
-      EXPECT_EQ(e.Message(), "Invalid data type for 'ServerPath': value \"ServerPath\" of key "
-                             "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove] in " +
-                                 registry->FileName() + " is " + c.Kind +
-                                 ", but it must be text (REG_SZ), written as \"ServerPath\"=\"...\"");
+      EXPECT_EQ(e.Message(),
+                "Invalid data type for 'ServerPath': value \"ServerPath\" of key "
+                "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove] in " +
+                    registry->FileName() + " is " + c.Kind +
+                    ", but it must be text (REG_SZ), written as \"ServerPath\"=\"...\"");
     }
   }
 }

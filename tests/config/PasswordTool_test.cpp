@@ -44,7 +44,8 @@ class PasswordTool : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(std::filesystem::exists(ToolFile())) << ToolFile(); }
 
   // Standard output goes to a file of the folder, or to `outputTo` when given.
-  TRun Run(const std::string& input, const std::string& arguments = "", const std::string& outputTo = "") {
+  TRun Run(const std::string& input, const std::string& arguments = "",
+           const std::string& outputTo = "") {
     const std::string in = root.Path() + "in",
                       out = outputTo.empty() ? root.Path() + "out" : outputTo,
                       err = root.Path() + "err";
@@ -140,8 +141,9 @@ TEST_F(PasswordTool, OutputThatCannotBeWrittenIsAFailure) {
   for (const char* arguments : {"", "--decode"}) {
     const TRun run = Run("B0986C\n", arguments, "/dev/full");
     EXPECT_EQ(run.ExitCode, 3) << arguments;
-    EXPECT_NE(run.Err.find("baltrove-password: cannot write to standard output: No space left on device"),
-              std::string::npos)
+    EXPECT_NE(
+        run.Err.find("baltrove-password: cannot write to standard output: No space left on device"),
+        std::string::npos)
         << arguments << ": " << run.Err;
   }
 }

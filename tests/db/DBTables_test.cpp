@@ -95,14 +95,16 @@ TEST(TDatabase, RowsPerCommitAndPerStatementComeFromTheAliasElseTheEngine) {
     std::string CommitRows;
     std::string BatchRows;
   };
-  for (const TCase& c : {TCase{"", "250000", "1"}, TCase{"COMMIT ROWS=500\nBATCH ROWS=50\n", "500", "50"},
-                         TCase{"COMMIT ROWS= 7 \nBATCH ROWS=\n", "7", "1"},
-                         TCase{"BATCH ROWS=many\n", "250000", "BATCH ROWS" + refused + "'many'"},
-                         TCase{"BATCH ROWS=0\nCOMMIT ROWS=-5\n", "COMMIT ROWS" + refused + "'-5'",
-                               "BATCH ROWS" + refused + "'0'"}}) {
+  for (const TCase& c :
+       {TCase{"", "250000", "1"}, TCase{"COMMIT ROWS=500\nBATCH ROWS=50\n", "500", "50"},
+        TCase{"COMMIT ROWS= 7 \nBATCH ROWS=\n", "7", "1"},
+        TCase{"BATCH ROWS=many\n", "250000", "BATCH ROWS" + refused + "'many'"},
+        TCase{"BATCH ROWS=0\nCOMMIT ROWS=-5\n", "COMMIT ROWS" + refused + "'-5'",
+              "BATCH ROWS" + refused + "'0'"}}) {
     SCOPED_TRACE(c.Lines);
     TSqliteCompany company;
-    company.WriteAliasFile(company.StandardAliases() + "\n[Tuned]\nPATH=" + company.DataFolder() + "\n" + c.Lines);
+    company.WriteAliasFile(company.StandardAliases() + "\n[Tuned]\nPATH=" + company.DataFolder() +
+                           "\n" + c.Lines);
     auto db = MakeDatabase("Tuned", "SYS");
     db->Open();
     EXPECT_EQ(outcome([&] { return db->PreferredCommitRows(); }), c.CommitRows);
@@ -136,7 +138,8 @@ TEST(AliasFileName, ComesFromTheRegistryElseBesideIt) {
   TSqliteCompany company;
   EXPECT_EQ(AliasFileName(), company.AliasFile());
   fs::create_directories(company.Folder() + "conf");
-  std::ofstream(company.Folder() + "conf/other.ini") << "[Other]\nPATH=" << company.DataFolder() << "\n";
+  std::ofstream(company.Folder() + "conf/other.ini")
+      << "[Other]\nPATH=" << company.DataFolder() << "\n";
   std::string relative = company.Folder() + "relative.reg";
   std::ofstream(relative) << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\ZVK\\DataAccess]\n"
                              "\"AliasFile\"=\"conf/other.ini\"\n";
@@ -146,7 +149,8 @@ TEST(AliasFileName, ComesFromTheRegistryElseBesideIt) {
   EXPECT_FALSE(Session().IsAlias(TSqliteCompany::MssqlAlias));
 
   std::string plain = company.Folder() + "conf/plain.reg";
-  std::ofstream(plain) << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\n\"ClientPath\"=\"/x/\"\n";
+  std::ofstream(plain)
+      << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\n\"ClientPath\"=\"/x/\"\n";
   setenv("BALTROVE_REGISTRY", plain.c_str(), 1);
   EXPECT_EQ(fs::path(AliasFileName()), fs::path(company.Folder() + "conf/aliases.ini"));
   TStringList params;
@@ -241,17 +245,20 @@ TEST_P(UnreadableAliasFiles, AreReportedByNameNotAsAnUnknownAlias) {
   fs::remove(file);
   GetParam().Make(file);
   const std::string expected = fmt::format(
-      "Alias file '{}' cannot be read: {}; make it a readable file, or name another in AliasFile of the "
+      "Alias file '{}' cannot be read: {}; make it a readable file, or name another in AliasFile "
+      "of the "
       "registry key Software\\ZVK\\DataAccess",
       file, GetParam().Cause);
   TStringList params;
-  EDBEngineError e = EngineErrorOf([&] { Session().GetAliasParams(TSqliteCompany::MssqlAlias, params); });
+  EDBEngineError e =
+      EngineErrorOf([&] { Session().GetAliasParams(TSqliteCompany::MssqlAlias, params); });
   EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::CantConnect);
   EXPECT_EQ(e.Message(), expected);
   auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
   EXPECT_EQ(EngineErrorOf([&] { db->Open(); }).Message(), expected);
   EXPECT_FALSE(db->Connected());
-  EXPECT_EQ(EngineErrorOf([&] { Session().IsAlias(TSqliteCompany::MssqlAlias); }).Message(), expected);
+  EXPECT_EQ(EngineErrorOf([&] { Session().IsAlias(TSqliteCompany::MssqlAlias); }).Message(),
+            expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,14 +290,16 @@ TEST_P(BadAliases, GiveAClearErrorAndChangeNoFile) {
   const TBadAlias& c = GetParam();
   TSqliteCompany company;
   std::string section = c.Section;
-  if (size_t at = section.find("@DATA@"); at != std::string::npos) section.replace(at, 6, company.DataFolder());
+  if (size_t at = section.find("@DATA@"); at != std::string::npos)
+    section.replace(at, 6, company.DataFolder());
   company.WriteAliasFile("[BAD]\n" + section);
   std::string before = ReadFile(company.DatabaseFile("SYS"));
   auto db = MakeDatabase("BAD", "SYS");
   EDBEngineError e = EngineErrorOf([&] { db->Open(); });
   EXPECT_EQ(e.Errors.at(0).ErrorCode, c.Code);
   std::string expected = c.Message;
-  if (size_t at = expected.find("@DATA@"); at != std::string::npos) expected.replace(at, 6, company.DataFolder());
+  if (size_t at = expected.find("@DATA@"); at != std::string::npos)
+    expected.replace(at, 6, company.DataFolder());
   EXPECT_EQ(e.Message(), expected);
   EXPECT_FALSE(db->Connected());
   EXPECT_EQ(ReadFile(company.DatabaseFile("SYS")), before);
@@ -312,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TDatabase, SectionWithoutDriverOrDialectIsSqliteAndMssql) {
   TSqliteCompany company;
-  company.WriteAliasFile("garbage line without equals\n[Plain]\nPATH=data\n");  // relative to the alias file
+  company.WriteAliasFile(
+      "garbage line without equals\n[Plain]\nPATH=data\n");  // relative to the alias file
   auto db = MakeDatabase("Plain", "SYS");
   db->Open();
   EXPECT_EQ(db->Dialect(), TSqlDialect::MSSQL);
@@ -327,7 +337,8 @@ TEST(TDatabase, PasswordNeverAppearsInAMessage) {
   auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "Sup3rSecret", "Sup3rSecret");
   EDBEngineError e = EngineErrorOf([&] { db->Open(); });
   EXPECT_EQ(e.Message().find("Sup3rSecret"), std::string::npos) << e.Message();
-  for (const TDBError& error : e.Errors) EXPECT_EQ(error.Message.find("Sup3rSecret"), std::string::npos);
+  for (const TDBError& error : e.Errors)
+    EXPECT_EQ(error.Message.find("Sup3rSecret"), std::string::npos);
   EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::CantConnect);
 }
 
@@ -338,7 +349,8 @@ TEST(TDatabase, ShortPasswordHidesOnlyItselfInMessages) {
   auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "a", "a");
   EDBEngineError e = EngineErrorOf([&] { db->Open(); });
   EXPECT_NE(e.Message().find("Database file '"), std::string::npos) << e.Message();
-  EXPECT_NE(e.Message().find("/****.db' not found (alias 'CompanyMS')"), std::string::npos) << e.Message();
+  EXPECT_NE(e.Message().find("/****.db' not found (alias 'CompanyMS')"), std::string::npos)
+      << e.Message();
 }
 
 TEST(TDatabase, OwnDatabaseNamedAsQualifierAndAnyCaseOfFileName) {
@@ -413,7 +425,8 @@ TEST(TQuery, SyntaxErrorCarriesEngineCodeMessageAndStatement) {
   EXPECT_NE(e.Errors[0].Message.find("syntax error"), std::string::npos) << e.Errors[0].Message;
   EXPECT_EQ(e.Errors[1].ErrorCode, 1);  // the engine's own code
   EXPECT_NE(e.Statement.find("SELEC * FROM PALTS WHERE TS001=?"), std::string::npos);
-  EXPECT_NE(e.Message().find("\nStatement: SELEC * FROM PALTS WHERE TS001=?"), std::string::npos) << e.Message();
+  EXPECT_NE(e.Message().find("\nStatement: SELEC * FROM PALTS WHERE TS001=?"), std::string::npos)
+      << e.Message();
   EXPECT_NE(e.Message().find("SELEC * FROM PALTS"), std::string::npos);
   EXPECT_FALSE(query->Active());
 }
@@ -442,7 +455,8 @@ class ParameterSafety : public ::testing::TestWithParam<std::tuple<TUnsafeValue,
 TEST_P(ParameterSafety, ValueNeverChangesTheStatement) {
   const auto& [c, alias] = GetParam();
   TSqliteCompany company;
-  for (const char* key : {"1", "2", "3"}) company.AddPalts("CO1", {"A", "B", "C", key, "OLD", "A", "54", key, "x", "y", "z"});
+  for (const char* key : {"1", "2", "3"})
+    company.AddPalts("CO1", {"A", "B", "C", key, "OLD", "A", "54", key, "x", "y", "z"});
   bool ms = std::string(alias) == TSqliteCompany::MssqlAlias;
   bool storedAsNull = !ms && c.Value.empty();
   auto db = MakeDatabase(alias, "SYS");
@@ -452,10 +466,12 @@ TEST_P(ParameterSafety, ValueNeverChangesTheStatement) {
   update->Params(1).SetAsString("2");
   update->ExecSQL();
   EXPECT_EQ(update->RowsAffected(), 1);
-  EXPECT_EQ(company.Value("CO1", "SELECT TS009 FROM PALTS WHERE TS004='2'"), storedAsNull ? "<NULL>" : c.Value);
+  EXPECT_EQ(company.Value("CO1", "SELECT TS009 FROM PALTS WHERE TS004='2'"),
+            storedAsNull ? "<NULL>" : c.Value);
   EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM PALTS WHERE TS009='x'"), "2");
 
-  auto select = MakeQuery(ms ? "SELECT TS004 FROM CO1..PALTS WHERE TS009=:V" : "SELECT TS004 FROM CO1.PALTS WHERE TS009=:V");
+  auto select = MakeQuery(ms ? "SELECT TS004 FROM CO1..PALTS WHERE TS009=:V"
+                             : "SELECT TS004 FROM CO1.PALTS WHERE TS009=:V");
   select->Params(0).SetAsString(c.Value);
   select->Open();
   if (!storedAsNull) {
@@ -489,7 +505,8 @@ TEST(TQuery, ValuesOfEveryKindAreStoredAndRead) {
   TSqliteCompany company;
   company.AddPalts("SYS", {"A", "B", "C", "1", "OLD", "A", "54", "1", "2024-01-02", "y", "z"});
   auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
-  auto update = MakeQuery("UPDATE PALTS SET MODI_DATE=:D, FLAG=:F, TS026=:R, TS028=:N WHERE TS004=:K");
+  auto update =
+      MakeQuery("UPDATE PALTS SET MODI_DATE=:D, FLAG=:F, TS026=:R, TS028=:N WHERE TS004=:K");
   TDateTime when = EncodeDateTime(2024, 1, 2, 3, 4, 5, 678);
   update->ParamByName("D").SetAsDateTime(when);
   update->ParamByName("F").SetAsInteger(42);
@@ -497,8 +514,10 @@ TEST(TQuery, ValuesOfEveryKindAreStoredAndRead) {
   update->ParamByName("N").Clear();
   update->ParamByName("K").SetAsString("1");
   update->ExecSQL();
-  EXPECT_EQ(company.Rows("SYS", "SELECT MODI_DATE, typeof(FLAG), FLAG, typeof(TS026), TS028 FROM PALTS")[0],
-            (std::vector<std::string>{"2024-01-02 03:04:05.678", "integer", "42", "text", "<NULL>"}));
+  EXPECT_EQ(
+      company.Rows("SYS",
+                   "SELECT MODI_DATE, typeof(FLAG), FLAG, typeof(TS026), TS028 FROM PALTS")[0],
+      (std::vector<std::string>{"2024-01-02 03:04:05.678", "integer", "42", "text", "<NULL>"}));
 
   auto select = MakeQuery("SELECT MODI_DATE, TS009, FLAG, TS028, TS005 FROM PALTS");
   select->Open();
@@ -559,11 +578,12 @@ TEST(TQuery, SelectsStayOpenWhileTheirRowsAreUpdated) {
   for (int i = 0; i < rows; ++i) {
     std::string key = std::to_string(i);
     std::string ts005 = fmt::format("K{:04}", i);
-    company.AddPalts("CO1", {"A", "B", "C", key.c_str(), ts005.c_str(), i % 3 == 0 ? "A" : "D", "54", key.c_str(),
-                             "x", "y", "z"});
+    company.AddPalts("CO1", {"A", "B", "C", key.c_str(), ts005.c_str(), i % 3 == 0 ? "A" : "D",
+                             "54", key.c_str(), "x", "y", "z"});
   }
   auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
-  auto first = MakeQuery("SELECT TS004, TS005 FROM CO1..PALTS WHERE NOT (TS006=\"A\") ORDER BY TS005");
+  auto first =
+      MakeQuery("SELECT TS004, TS005 FROM CO1..PALTS WHERE NOT (TS006=\"A\") ORDER BY TS005");
   auto second = MakeQuery("SELECT TS004, TS005 FROM CO1..PALTS WHERE TS006=\"A\" ORDER BY TS005");
   auto update = MakeQuery("UPDATE CO1..PALTS SET TS005=:N WHERE TS004=:K");
   first->Open();
@@ -588,7 +608,8 @@ TEST(TQuery, SelectsStayOpenWhileTheirRowsAreUpdated) {
   }
   EXPECT_EQ(static_cast<int>(seen.size()), rows);
   for (int i = 0; i < rows; ++i) EXPECT_EQ(seen.count(std::to_string(i)), 1u) << i;
-  EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM PALTS WHERE TS005 LIKE 'Z%'"), std::to_string(rows));
+  EXPECT_EQ(company.Value("CO1", "SELECT count(*) FROM PALTS WHERE TS005 LIKE 'Z%'"),
+            std::to_string(rows));
 }
 
 // A select left open must not hold back the WAL: every single-row commit made while
@@ -619,7 +640,8 @@ TEST(TQuery, OpenSelectsLetTheWalBeCheckpointed) {
 
 TEST(TQuery, SelectOpenedInATransactionSeesItAndOutlivesItsRollback) {
   TSqliteCompany company;
-  for (const char* key : {"1", "2", "3"}) company.AddPalts("SYS", {"A", "B", "C", key, "OLD", "A", "54", key, "x", "y", "z"});
+  for (const char* key : {"1", "2", "3"})
+    company.AddPalts("SYS", {"A", "B", "C", key, "OLD", "A", "54", key, "x", "y", "z"});
   auto db = MakeDatabase(TSqliteCompany::MssqlAlias, "SYS");
   auto insert = MakeQuery("INSERT INTO PALTS (TS004) VALUES ('4')");
   auto select = MakeQuery("SELECT TS004 FROM PALTS ORDER BY TS004");
@@ -640,7 +662,8 @@ TEST(TQuery, RecordCountOfALargeSelectAndReadingGoesOn) {
   TSqliteCompany company;
   company.Exec("CO1",
                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-               "INSERT INTO PALTS (TS001, TS004, TS005) SELECT CASE WHEN i % 4 = 0 THEN 'B' ELSE 'A' END, i, "
+               "INSERT INTO PALTS (TS001, TS004, TS005) SELECT CASE WHEN i % 4 = 0 THEN 'B' ELSE "
+               "'A' END, i, "
                "printf('%06d', i) FROM n");
   auto db = MakeDatabase(TSqliteCompany::OracleAlias, "SYS");
   auto query = MakeQuery("SELECT TS004 FROM CO1.PALTS WHERE TS001=:A ORDER BY TS005");

@@ -22,11 +22,14 @@ TEST_P(ParseParametersCases, ReplacesNamesOutsideLiteralsInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     SqlText, ParseParametersCases,
     ::testing::Values(
-        TParamCase{" WHERE TYPE=:IDType and ID=:IDCode", " WHERE TYPE=? and ID=?", {"IDType", "IDCode"}},
+        TParamCase{
+            " WHERE TYPE=:IDType and ID=:IDCode", " WHERE TYPE=? and ID=?", {"IDType", "IDCode"}},
         TParamCase{"SET A=:A WHERE B=:A", "SET A=? WHERE B=?", {"A", "A"}},
-        TParamCase{"WHERE A=':x' AND B=\":y\" AND C=:z", "WHERE A=':x' AND B=\":y\" AND C=?", {"z"}},
+        TParamCase{
+            "WHERE A=':x' AND B=\":y\" AND C=:z", "WHERE A=':x' AND B=\":y\" AND C=?", {"z"}},
         TParamCase{"WHERE A='it''s :x' AND B=:b", "WHERE A='it''s :x' AND B=?", {"b"}},
-        TParamCase{"WHERE A=\"say \"\":x\"\"\" AND B=:b", "WHERE A=\"say \"\":x\"\"\" AND B=?", {"b"}},
+        TParamCase{
+            "WHERE A=\"say \"\":x\"\"\" AND B=:b", "WHERE A=\"say \"\":x\"\"\" AND B=?", {"b"}},
         TParamCase{"SELECT a::text FROM t", "SELECT a::text FROM t", {}},
         TParamCase{"SELECT 1 -- :x\nFROM t WHERE a=:a", "SELECT 1 -- :x\nFROM t WHERE a=?", {"a"}},
         TParamCase{"SELECT /* :x */ :a", "SELECT /* :x */ ?", {"a"}},
@@ -43,7 +46,8 @@ TEST(FirstWord, TrimsAndTakesTheWordInUpperCase) {
 }
 
 TEST(TokenizeSQL, PiecesJoinToTheTextByteForByte) {
-  const std::string sql = "SELECT \"a\"\"b\", 'c''d', [e f], x.y, 1.5e3, ?, :p -- c\n/* d */ <= >= <> || \xC5\xFA";
+  const std::string sql =
+      "SELECT \"a\"\"b\", 'c''d', [e f], x.y, 1.5e3, ?, :p -- c\n/* d */ <= >= <> || \xC5\xFA";
   std::string joined;
   for (const TSqlToken& token : TokenizeSQL(sql)) joined += token.Text;
   EXPECT_EQ(joined, sql);

@@ -1,12 +1,13 @@
 // In-place editing: the edit lifecycle and its events, next-cell navigation, pick
 // lists with type-ahead, check-box cells and clicks on fixed cells.
+#include "ui/AligridEdit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "GridFixture.h"
-#include "ui/AligridEdit.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
@@ -115,7 +116,8 @@ struct TSelectCase {
   const char* Expected;  // the cell after typing "9" into an editor opened on "abc"
 };
 
-class AlignGridSelectEditText : public AlignGridEdit, public ::testing::WithParamInterface<TSelectCase> {};
+class AlignGridSelectEditText : public AlignGridEdit,
+                                public ::testing::WithParamInterface<TSelectCase> {};
 
 TEST_P(AlignGridSelectEditText, DecidesWhetherTheFirstKeyReplacesTheText) {
   const TSelectCase& c = GetParam();
@@ -133,12 +135,14 @@ TEST_P(AlignGridSelectEditText, DecidesWhetherTheFirstKeyReplacesTheText) {
   EXPECT_EQ(grid.Cells(1, 1), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flag, AlignGridSelectEditText,
-    ::testing::Values(TSelectCase{"SelectedByF2", true, false, "9"}, TSelectCase{"NotSelectedByF2", false, false, "abc9"},
-                      TSelectCase{"SelectedByTyping", true, true, "9"},
-                      TSelectCase{"NotSelectedByTyping", false, true, "abc9"}),
-    [](const ::testing::TestParamInfo<TSelectCase>& paramInfo) { return paramInfo.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Flag, AlignGridSelectEditText,
+                         ::testing::Values(TSelectCase{"SelectedByF2", true, false, "9"},
+                                           TSelectCase{"NotSelectedByF2", false, false, "abc9"},
+                                           TSelectCase{"SelectedByTyping", true, true, "9"},
+                                           TSelectCase{"NotSelectedByTyping", false, true, "abc9"}),
+                         [](const ::testing::TestParamInfo<TSelectCase>& paramInfo) {
+                           return paramInfo.param.Name;
+                         });
 
 TEST_F(AlignGridEdit, FailedValidationKeepsTheCellWithTheEditorOpen) {
   grid.SetAutoEditNextCell(true);
@@ -290,12 +294,15 @@ TEST_P(NextCellPastTheEnd, FollowsTheFourEndRules) {
   EXPECT_EQ(grid.RowCount(), c.RowCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, NextCellPastTheEnd,
-    ::testing::Values(TEndCase{nc_rightdown, 3, 3, 1, 4, 4, 5, 1, 1}, TEndCase{nc_downright, 3, 3, 4, 1, 5, 4, 1, 1},
-                      TEndCase{nc_leftdown, 1, 3, 3, 4, 4, 5, 3, 1}, TEndCase{nc_downleft, 1, 3, 1, 1, 5, 4, 3, 1},
-                      TEndCase{nc_leftup, 1, 1, 3, 1, 4, 5, 3, 3}, TEndCase{nc_upleft, 1, 1, 1, 3, 5, 4, 3, 3},
-                      TEndCase{nc_rightup, 3, 1, 1, 1, 4, 5, 1, 3}, TEndCase{nc_upright, 3, 1, 4, 3, 5, 4, 1, 3}));
+INSTANTIATE_TEST_SUITE_P(Directions, NextCellPastTheEnd,
+                         ::testing::Values(TEndCase{nc_rightdown, 3, 3, 1, 4, 4, 5, 1, 1},
+                                           TEndCase{nc_downright, 3, 3, 4, 1, 5, 4, 1, 1},
+                                           TEndCase{nc_leftdown, 1, 3, 3, 4, 4, 5, 3, 1},
+                                           TEndCase{nc_downleft, 1, 3, 1, 1, 5, 4, 3, 1},
+                                           TEndCase{nc_leftup, 1, 1, 3, 1, 4, 5, 3, 3},
+                                           TEndCase{nc_upleft, 1, 1, 1, 3, 5, 4, 3, 3},
+                                           TEndCase{nc_rightup, 3, 1, 1, 1, 4, 5, 1, 3},
+                                           TEndCase{nc_upright, 3, 1, 4, 3, 5, 4, 1, 3}));
 
 class PickList : public AlignGridEdit {
  protected:
@@ -375,7 +382,8 @@ TEST_F(PickList, TheOpenListShowsBelowItsEditorWithSteadyItemHeights) {
   TPopupListbox* list = editor.PickList();
   ASSERT_NE(list, nullptr);
   const TRect cell = grid.CellRect(1, 1);
-  const TRect below = Rect(cell.Left, cell.Bottom, cell.Left + list->Width(), cell.Bottom + list->Height());
+  const TRect below =
+      Rect(cell.Left, cell.Bottom, cell.Left + list->Width(), cell.Bottom + list->Height());
   auto band = [&](int item) {
     Key(editor, item == 0 ? VK_UP : VK_DOWN);
     auto shot = fixture.Picture();
@@ -387,7 +395,8 @@ TEST_F(PickList, TheOpenListShowsBelowItsEditorWithSteadyItemHeights) {
   EXPECT_EQ(first.Top, cell.Bottom + 2);
   TRect second = band(1);
   TRect third = band(2);
-  for (const TRect& item : {first, second, third}) EXPECT_EQ(item.Bottom - item.Top + 1, itemHeight);
+  for (const TRect& item : {first, second, third})
+    EXPECT_EQ(item.Bottom - item.Top + 1, itemHeight);
   EXPECT_EQ(second.Top - first.Top, itemHeight);
   EXPECT_EQ(third.Top - second.Top, itemHeight);
   // The text of an item fits its band.
@@ -419,7 +428,8 @@ TEST_F(PickList, TheOpenListClosesWithItsEditor) {
   EXPECT_EQ(grid.Cells(1, 1), "Banana");  // closed without taking the item
   auto shot = fixture.Picture();
   TRect cell = grid.CellRect(1, 1);
-  TRect below = ColorBox(*shot, Rect(cell.Left, cell.Bottom, cell.Right + 40, fixture.Form->Height()), clHighlight);
+  TRect below = ColorBox(
+      *shot, Rect(cell.Left, cell.Bottom, cell.Right + 40, fixture.Form->Height()), clHighlight);
   EXPECT_GT(below.Left, below.Right) << "the closed list is still drawn";
 }
 
@@ -536,7 +546,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TScrollCase{"TabPastTheLastColumn", VK_TAB, 5, false, 6, 1},
                       TScrollCase{"EnterPastTheLastColumn", VK_RETURN, 5, true, 6, 1},
                       TScrollCase{"EndToTheLastColumn", VK_END, 1, false, 7, 1}),
-    [](const ::testing::TestParamInfo<TScrollCase>& param) { return std::string(param.param.Name); });
+    [](const ::testing::TestParamInfo<TScrollCase>& param) {
+      return std::string(param.param.Name);
+    });
 
 TEST(AlignGridKeyScrollBack, UpAfterDownShowsTheFirstRowsAgain) {
   TGridOnForm fixture{8, 20};

@@ -125,7 +125,8 @@ TEST_F(AlignGridOps, SortingManyRowsOrdersThemThroughTheComparison) {
     return x < y ? rel_smaller : x == y ? rel_equal : rel_greater;
   };
   grid.Sort(2, 1, 40, true, true);
-  for (int row = 2; row <= 40; ++row) EXPECT_LT(std::stoi(grid.Cells(2, row - 1)), std::stoi(grid.Cells(2, row)));
+  for (int row = 2; row <= 40; ++row)
+    EXPECT_LT(std::stoi(grid.Cells(2, row - 1)), std::stoi(grid.Cells(2, row)));
   EXPECT_GT(compared, 40);
 }
 

@@ -23,7 +23,9 @@ TBytes Join(std::initializer_list<TBytes> parts) {
   return all;
 }
 
-TBytes Str(std::string_view text) { return Join({{static_cast<uint8_t>(text.size())}, Bytes(text)}); }
+TBytes Str(std::string_view text) {
+  return Join({{static_cast<uint8_t>(text.size())}, Bytes(text)});
+}
 
 // The grid's defined properties as the writer lays them out.
 TFormObject WrittenObject(TStringAlignGrid& grid) {
@@ -117,20 +119,21 @@ TEST(AlignGridStream, RecordsLayOutEveryTagInOrder) {
   grid.ControlCol(1).SetKind(ckCheckBox);
   grid.ControlCol(1).SetCheckedValue("Y");
   TFormObject object = WrittenObject(grid);
-  TBytes expected = Join({{vaList, vaInt8, 1},
-                          {vaInt8, 1, vaInt8, 2},
-                          {vaInt8, 2, vaInt8, 2},
-                          {vaInt8, 3, vaInt8, 1},
-                          {vaInt8, 4, vaInt32, 0x56, 0x34, 0x12, 0x00, vaInt8, 0},
-                          {vaInt8, 6, vaInt32, 0x08, 0x00, 0x00, 0x80, vaInt8, static_cast<uint8_t>(-11), vaString},
-                          Str("Arial"),
-                          {vaInt8, 0, vaInt8, 5},
-                          {vaInt8, 8, vaString},
-                          Str("99"),
-                          {vaInt8, 9, vaInt8, 2, vaString, 0, vaInt8, 8, vaFalse, vaString, 0, vaString},
-                          Str("Y"),
-                          {vaString, 0},
-                          {vaInt8, 0, vaNull}});
+  TBytes expected = Join(
+      {{vaList, vaInt8, 1},
+       {vaInt8, 1, vaInt8, 2},
+       {vaInt8, 2, vaInt8, 2},
+       {vaInt8, 3, vaInt8, 1},
+       {vaInt8, 4, vaInt32, 0x56, 0x34, 0x12, 0x00, vaInt8, 0},
+       {vaInt8, 6, vaInt32, 0x08, 0x00, 0x00, 0x80, vaInt8, static_cast<uint8_t>(-11), vaString},
+       Str("Arial"),
+       {vaInt8, 0, vaInt8, 5},
+       {vaInt8, 8, vaString},
+       Str("99"),
+       {vaInt8, 9, vaInt8, 2, vaString, 0, vaInt8, 8, vaFalse, vaString, 0, vaString},
+       Str("Y"),
+       {vaString, 0},
+       {vaInt8, 0, vaNull}});
   EXPECT_EQ(ValueBytes(*FindProperty(object, "PropCol")), expected);
 }
 
@@ -229,9 +232,10 @@ TEST(AlignGridStream, OlderAlignColBlockSetsColumnAlignments) {
 TEST(AlignGridStream, OlderCellPropertiesAreRead) {
   TBytes alignCell = {vaBinary, 5, 0, 0, 0, 0x01, 0x00, 0x02, 0x00, 0x02};
   TBytes editRow = {vaBinary, 3, 0, 0, 0, 0x03, 0x00, 0x00};
-  TBytes fontCell = Join({{vaList, vaInt8, 1, vaInt8, 1, vaInt8, 0x0C, vaInt8, static_cast<uint8_t>(-13), vaString},
-                          Str("Arial"),
-                          {vaInt8, 1, vaInt8, 1, vaNull}});
+  TBytes fontCell = Join(
+      {{vaList, vaInt8, 1, vaInt8, 1, vaInt8, 0x0C, vaInt8, static_cast<uint8_t>(-13), vaString},
+       Str("Arial"),
+       {vaInt8, 1, vaInt8, 1, vaNull}});
   TBytes brushRow = {vaList, vaInt8, 2, vaInt32, 0xFF, 0x00, 0x00, 0x00, vaInt8, 0, vaNull};
   TBytes colorCell = {vaList, vaInt8, 3, vaInt8, 3, vaInt32, 0x00, 0xFF, 0x00, 0x00, vaNull};
   TBytes selected = {vaList, vaInt8, 4, vaInt32, 0x00, 0x00, 0x80, 0x00, vaNull};
@@ -277,11 +281,15 @@ TEST_P(AlignGridBadStream, FailsAndLeavesTheGridAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Damage, AlignGridBadStream,
     ::testing::Values(
-        TBadCase{"TagOutsideZeroToNine", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1, vaInt8, 0, vaInt8, 10, vaNull}},
-        TBadCase{"AlignmentOutOfRange", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1, vaInt8, 9, vaInt8, 0, vaNull}},
-        TBadCase{"StringWhereAnIntegerBelongs", {vaList, vaInt8, 3, vaString, 1, 'x', vaInt8, 0, vaNull}},
+        TBadCase{"TagOutsideZeroToNine",
+                 {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1, vaInt8, 0, vaInt8, 10, vaNull}},
+        TBadCase{"AlignmentOutOfRange",
+                 {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1, vaInt8, 9, vaInt8, 0, vaNull}},
+        TBadCase{"StringWhereAnIntegerBelongs",
+                 {vaList, vaInt8, 3, vaString, 1, 'x', vaInt8, 0, vaNull}},
         TBadCase{"NotAList", {vaInt8, 3}},
-        TBadCase{"FontRecordCutShort", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 6, vaInt8, 0, vaNull}},
+        TBadCase{"FontRecordCutShort",
+                 {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 6, vaInt8, 0, vaNull}},
         TBadCase{"StreamEndsInsideTheRecord", {vaList, vaInt8, 3, vaInt8, 3, vaInt8, 1}}),
     [](const ::testing::TestParamInfo<TBadCase>& paramInfo) { return paramInfo.param.Name; });
 
@@ -299,14 +307,24 @@ TEST(AlignGridStream, HugeCountsAreErrorsAndScatteredRecordsAreKeptAsFewRecords)
   EXPECT_THROW(ReadGrid(GridStream({{"RowCount", {vaInt32, 0xFF, 0xFF, 0xFF, 0x7F}}})), EReadError);
   TBytes scattered = {vaList};
   for (int row = 0; row < 300; ++row) {
-    TBytes entry = {vaInt16, 0xFF, 0xFF, vaInt16, static_cast<uint8_t>(row & 0xFF), static_cast<uint8_t>(row >> 8),
-                    vaInt8, 1, vaInt8, 0, vaInt8, 0};
+    TBytes entry = {vaInt16,
+                    0xFF,
+                    0xFF,
+                    vaInt16,
+                    static_cast<uint8_t>(row & 0xFF),
+                    static_cast<uint8_t>(row >> 8),
+                    vaInt8,
+                    1,
+                    vaInt8,
+                    0,
+                    vaInt8,
+                    0};
     scattered.insert(scattered.end(), entry.begin(), entry.end());
   }
   scattered.push_back(vaNull);
   TBytes counts = {vaInt32, 0x00, 0x00, 0x01, 0x00};  // 65536 columns
-  std::unique_ptr<TStringAlignGrid> grid =
-      ReadGrid(GridStream({{"ColCount", counts}, {"RowCount", {vaInt16, 0x2C, 0x01}}, {"PropCell", scattered}}));
+  std::unique_ptr<TStringAlignGrid> grid = ReadGrid(GridStream(
+      {{"ColCount", counts}, {"RowCount", {vaInt16, 0x2C, 0x01}}, {"PropCell", scattered}}));
   EXPECT_EQ(grid->AlignCell(65535, 299), alRight);
   EXPECT_EQ(grid->AlignCell(65534, 299), alLeft);
 }
@@ -339,8 +357,9 @@ TBytes ScatteredList(int64_t col, int rows, const TBytes& value) {
 TBytes ScatteredBlock(uint16_t col, int rows, uint8_t value) {
   TBytes block;
   for (int row = 0; row < rows; ++row) {
-    block.insert(block.end(), {static_cast<uint8_t>(col & 0xFF), static_cast<uint8_t>(col >> 8),
-                               static_cast<uint8_t>(row & 0xFF), static_cast<uint8_t>(row >> 8), value});
+    block.insert(block.end(),
+                 {static_cast<uint8_t>(col & 0xFF), static_cast<uint8_t>(col >> 8),
+                  static_cast<uint8_t>(row & 0xFF), static_cast<uint8_t>(row >> 8), value});
   }
   uint32_t size = static_cast<uint32_t>(block.size());
   return Join({{vaBinary, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
@@ -381,7 +400,8 @@ std::string InChildWithMemoryBudget(const std::function<std::string()>& body) {
       outcome = "out of memory";
     }
 #if defined(__SANITIZE_ADDRESS__)
-    if (ResidentKilobytes("VmHWM:") - before > static_cast<long>(kBudget >> 10)) outcome = "out of memory";
+    if (ResidentKilobytes("VmHWM:") - before > static_cast<long>(kBudget >> 10))
+      outcome = "out of memory";
 #endif
     ssize_t written = ::write(pipe[1], outcome.data(), outcome.size());
     ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
@@ -389,11 +409,13 @@ std::string InChildWithMemoryBudget(const std::function<std::string()>& body) {
   ::close(pipe[1]);
   std::string outcome;
   char buffer[512];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) outcome.append(buffer, static_cast<size_t>(got));
+  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+    outcome.append(buffer, static_cast<size_t>(got));
   ::close(pipe[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return outcome + " (the child died: status " + std::to_string(status) + ")";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return outcome + " (the child died: status " + std::to_string(status) + ")";
   return outcome;
 }
 
@@ -428,53 +450,80 @@ TBytes Record() { return {vaInt8, 1, vaInt8, 0, vaInt8, 0}; }
 INSTANTIATE_TEST_SUITE_P(
     Scattered, AlignGridHostileStream,
     ::testing::Values(
-        THostileCase{"HintCell", WideGrid("HintCell", ScatteredList(65535, 2000, Text("h"))), "kept",
-                     [](TStringAlignGrid& g) { return g.HintCell(65535, 1999) == "h" && !g.HasCellHint(65534, 1999); }},
+        THostileCase{"HintCell", WideGrid("HintCell", ScatteredList(65535, 2000, Text("h"))),
+                     "kept",
+                     [](TStringAlignGrid& g) {
+                       return g.HintCell(65535, 1999) == "h" && !g.HasCellHint(65534, 1999);
+                     }},
         THostileCase{"Cells", WideGrid("Cells", ScatteredList(65535, 2000, Text("t"))), "kept",
-                     [](TStringAlignGrid& g) { return g.Cells(65535, 1999) == "t" && g.Cells(65534, 1999).empty(); }},
-        THostileCase{"ColorCell", WideGrid("ColorCell", ScatteredList(65535, 2000, Int(clRed))), "kept",
+                     [](TStringAlignGrid& g) {
+                       return g.Cells(65535, 1999) == "t" && g.Cells(65534, 1999).empty();
+                     }},
+        THostileCase{"ColorCell", WideGrid("ColorCell", ScatteredList(65535, 2000, Int(clRed))),
+                     "kept",
                      [](TStringAlignGrid& g) { return g.CellBrush(65535, 1999).Color() == clRed; }},
-        THostileCase{"SelectedColorCell", WideGrid("SelectedColorCell", ScatteredList(65535, 2000, Int(clRed))),
-                     "kept", [](TStringAlignGrid& g) { return g.SelectedCellColorOf(65535, 1999) == clRed; }},
+        THostileCase{
+            "SelectedColorCell",
+            WideGrid("SelectedColorCell", ScatteredList(65535, 2000, Int(clRed))), "kept",
+            [](TStringAlignGrid& g) { return g.SelectedCellColorOf(65535, 1999) == clRed; }},
         THostileCase{"FontCell", WideGrid("FontCell", ScatteredList(65535, 2000, Font())), "kept",
                      [](TStringAlignGrid& g) { return g.CellFont(65535, 1999).Color() == clRed; }},
-        THostileCase{"BrushCell", WideGrid("BrushCell", ScatteredList(65535, 2000, Brush())), "kept",
-                     [](TStringAlignGrid& g) { return g.CellBrush(65535, 1999).Color() == clBlue; }},
+        THostileCase{
+            "BrushCell", WideGrid("BrushCell", ScatteredList(65535, 2000, Brush())), "kept",
+            [](TStringAlignGrid& g) { return g.CellBrush(65535, 1999).Color() == clBlue; }},
         THostileCase{"PropCell", WideGrid("PropCell", ScatteredList(65535, 2000, Record())), "kept",
                      [](TStringAlignGrid& g) { return g.AlignCell(65535, 1999) == alRight; }},
         THostileCase{"EditCell", WideGrid("EditCell", ScatteredBlock(65535, 2000, 0)), "kept",
-                     [](TStringAlignGrid& g) { return !g.EditCell(65535, 1999) && g.EditCell(65534, 1999); }},
-        THostileCase{"AlignCell", WideGrid("AlignCell", ScatteredBlock(65535, 2000, alCenter)), "kept",
+                     [](TStringAlignGrid& g) {
+                       return !g.EditCell(65535, 1999) && g.EditCell(65534, 1999);
+                     }},
+        THostileCase{"AlignCell", WideGrid("AlignCell", ScatteredBlock(65535, 2000, alCenter)),
+                     "kept",
                      [](TStringAlignGrid& g) { return g.AlignCell(65535, 1999) == alCenter; }},
         // Scattered far beyond the grid: read and kept, costing what they hold.
-        THostileCase{"HintCellBeyondTheGrid", GridStream({{"HintCell", ScatteredList(1000000, 2000, Text("h"))}}),
-                     "kept", [](TStringAlignGrid& g) { return g.HintCell(1000000, 1999) == "h"; }},
-        THostileCase{"CellsBeyondTheGrid", GridStream({{"Cells", ScatteredList(1000000, 2000, Text("t"))}}), "kept",
-                     [](TStringAlignGrid& g) { return g.StoreCellTexts() && g.Cells(1000000, 1999).empty(); }},
+        THostileCase{"HintCellBeyondTheGrid",
+                     GridStream({{"HintCell", ScatteredList(1000000, 2000, Text("h"))}}), "kept",
+                     [](TStringAlignGrid& g) { return g.HintCell(1000000, 1999) == "h"; }},
+        THostileCase{"CellsBeyondTheGrid",
+                     GridStream({{"Cells", ScatteredList(1000000, 2000, Text("t"))}}), "kept",
+                     [](TStringAlignGrid& g) {
+                       return g.StoreCellTexts() && g.Cells(1000000, 1999).empty();
+                     }},
         // Positions beyond every grid.
-        THostileCase{"HintCellAtAHugeColumn", GridStream({{"HintCell", ScatteredList(2147483647, 2, Text("h"))}}),
-                     "Error reading Grid1.HintCell: Invalid property value: column 2147483647 lies outside every grid "
+        THostileCase{"HintCellAtAHugeColumn",
+                     GridStream({{"HintCell", ScatteredList(2147483647, 2, Text("h"))}}),
+                     "Error reading Grid1.HintCell: Invalid property value: column 2147483647 lies "
+                     "outside every grid "
                      "(columns and rows are numbered 0 to 1048575)",
                      nullptr},
-        THostileCase{"CellsAtANegativeColumn", GridStream({{"Cells", ScatteredList(-1, 2, Text("t"))}}),
-                     "Error reading Grid1.Cells: Invalid property value: column -1 lies outside every grid", nullptr},
+        THostileCase{
+            "CellsAtANegativeColumn", GridStream({{"Cells", ScatteredList(-1, 2, Text("t"))}}),
+            "Error reading Grid1.Cells: Invalid property value: column -1 lies outside every grid",
+            nullptr},
         THostileCase{"ColorCellAtAHugeRow",
-                     GridStream({{"ColorCell", Join({{vaList}, Int(1), Int(5000000), Int(clRed), {vaNull}})}}),
-                     "Error reading Grid1.ColorCell: Invalid property value: row 5000000 lies outside every grid",
+                     GridStream({{"ColorCell",
+                                  Join({{vaList}, Int(1), Int(5000000), Int(clRed), {vaNull}})}}),
+                     "Error reading Grid1.ColorCell: Invalid property value: row 5000000 lies "
+                     "outside every grid",
                      nullptr},
         THostileCase{"SelectedColorCellAtAHugeColumn",
                      GridStream({{"SelectedColorCell", ScatteredList(1048576, 3, Int(clRed))}}),
-                     "Error reading Grid1.SelectedColorCell: Invalid property value: column 1048576 lies outside "
+                     "Error reading Grid1.SelectedColorCell: Invalid property value: column "
+                     "1048576 lies outside "
                      "every grid",
                      nullptr},
-        THostileCase{"ColorColAtAHugeIndex",
-                     GridStream({{"ColorCol", Join({{vaList}, Int(99999999), Int(clRed), {vaNull}})}}),
-                     "Error reading Grid1.ColorCol: Invalid property value: index 99999999 lies outside every grid",
-                     nullptr},
+        THostileCase{
+            "ColorColAtAHugeIndex",
+            GridStream({{"ColorCol", Join({{vaList}, Int(99999999), Int(clRed), {vaNull}})}}),
+            "Error reading Grid1.ColorCol: Invalid property value: index 99999999 lies outside "
+            "every grid",
+            nullptr},
         THostileCase{"TheLargestGrid",
-                     GridStream({{"ColCount", Int(1 << 20)}, {"RowCount", Int(1 << 20)},
+                     GridStream({{"ColCount", Int(1 << 20)},
+                                 {"RowCount", Int(1 << 20)},
                                  {"Cells", ScatteredList((1 << 20) - 1, 2000, Text("t"))}}),
-                     "kept", [](TStringAlignGrid& g) { return g.Cells((1 << 20) - 1, 1999) == "t"; }}),
+                     "kept",
+                     [](TStringAlignGrid& g) { return g.Cells((1 << 20) - 1, 1999) == "t"; }}),
     [](const ::testing::TestParamInfo<THostileCase>& paramInfo) { return paramInfo.param.Name; });
 
 }  // namespace

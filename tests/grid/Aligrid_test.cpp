@@ -22,9 +22,10 @@ TEST_F(AlignGrid, WithoutRecordsEveryCellTakesTheGridDefaults) {
       EXPECT_EQ(grid.SelectedFontColorOf(col, row), clWhite);
       EXPECT_EQ(grid.CellControl(col, row).kind(), ckNone);
       bool fixed = col == 0 || row == 0;
-      EXPECT_EQ(&grid.CellFont(col, row), fixed ? static_cast<const TFont*>(&grid.FixedFont()) : &grid.Font());
-      EXPECT_EQ(&grid.CellBrush(col, row),
-                fixed ? static_cast<const TBrush*>(&grid.FixedBrush()) : static_cast<const TBrush*>(&grid.GridBrush()));
+      EXPECT_EQ(&grid.CellFont(col, row),
+                fixed ? static_cast<const TFont*>(&grid.FixedFont()) : &grid.Font());
+      EXPECT_EQ(&grid.CellBrush(col, row), fixed ? static_cast<const TBrush*>(&grid.FixedBrush())
+                                                 : static_cast<const TBrush*>(&grid.GridBrush()));
     }
   }
   EXPECT_EQ(grid.CellRecord(2, 2), nullptr);
@@ -298,8 +299,10 @@ TEST_F(AlignGridPicture, LineBreaksWithoutWordWrapBreakTheLineAndShowNoGlyph) {
   // Right alignment places each line on its own: both end at the right edge.
   TRect cell = Cell(3, 2);
   int firstLineTop = cell.Top + 2;
-  TRect top = ColorBox(picture, Rect(cell.Left, firstLineTop, cell.Right, firstLineTop + lineHeight + 2), clBlack);
-  TRect bottom = ColorBox(picture, Rect(cell.Left, firstLineTop + lineHeight + 3, cell.Right, cell.Bottom), clBlack);
+  TRect top = ColorBox(
+      picture, Rect(cell.Left, firstLineTop, cell.Right, firstLineTop + lineHeight + 2), clBlack);
+  TRect bottom = ColorBox(
+      picture, Rect(cell.Left, firstLineTop + lineHeight + 3, cell.Right, cell.Bottom), clBlack);
   EXPECT_EQ(top.Right, bottom.Right);
   EXPECT_GT(top.Left, bottom.Left + 10);
 }
@@ -311,7 +314,11 @@ TEST_F(AlignGridPicture, EllipsisWithLineBreaksShowsTheFirstLineAndAnEllipsis) {
     int Col, Row;
     const char* Text;
   };
-  const TCase cases[] = {{1, 2, "WW"}, {2, 2, "WW\r\nWW\nmore"}, {3, 2, "WW\r\n"}, {1, 3, "WW\rWW"}, {2, 3, "WW\n\nx"}};
+  const TCase cases[] = {{1, 2, "WW"},
+                         {2, 2, "WW\r\nWW\nmore"},
+                         {3, 2, "WW\r\n"},
+                         {1, 3, "WW\rWW"},
+                         {2, 3, "WW\n\nx"}};
   for (const TCase& c : cases) {
     grid.SetCells(c.Col, c.Row, c.Text);
     grid.SetWordwrapCell(c.Col, c.Row, ww_ellipsis);
@@ -351,14 +358,17 @@ TEST_F(AlignGridPicture, ABackgroundBitmapIsTiledAndInvertedInSelectedCells) {
   TBitmap& tile = grid.BackgroundBitmap();
   tile.SetSize(7, 5);
   for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 7; ++x) tile.SetPixel(x, y, (x + y) % 3 == 0 ? RGB(0x20, 0x60, 0xA0) : RGB(0xF0, 0xE0, 0x10));
+    for (int x = 0; x < 7; ++x)
+      tile.SetPixel(x, y, (x + y) % 3 == 0 ? RGB(0x20, 0x60, 0xA0) : RGB(0xF0, 0xE0, 0x10));
   }
   grid.SetSelection(TGridRect{2, 2, 2, 2});
   auto shot = fixture.Picture();
   const TBitmap& picture = *shot;
   // The tiles are anchored at the grid's top-left corner (the form's too, here).
   auto tiled = [&](int x, int y) { return tile.Pixel(x % 7, y % 5); };
-  auto inverse = [](TColor rgb) { return static_cast<TColor>(~static_cast<uint32_t>(rgb) & 0xFFFFFF); };
+  auto inverse = [](TColor rgb) {
+    return static_cast<TColor>(~static_cast<uint32_t>(rgb) & 0xFFFFFF);
+  };
   TRect plain = Cell(3, 2);
   TRect selected = Cell(2, 2);
   int plainHits = 0;
@@ -367,11 +377,13 @@ TEST_F(AlignGridPicture, ABackgroundBitmapIsTiledAndInvertedInSelectedCells) {
   for (int y = 2; y < plain.Height() - 2; y += 3) {
     for (int x = 2; x < plain.Width() - 2; x += 5) {
       ++samples;
-      plainHits += picture.Pixel(plain.Left + x, plain.Top + y) == tiled(plain.Left + x, plain.Top + y) ? 1 : 0;
-      selectedHits +=
-          picture.Pixel(selected.Left + x, selected.Top + y) == inverse(tiled(selected.Left + x, selected.Top + y))
-              ? 1
-              : 0;
+      plainHits +=
+          picture.Pixel(plain.Left + x, plain.Top + y) == tiled(plain.Left + x, plain.Top + y) ? 1
+                                                                                               : 0;
+      selectedHits += picture.Pixel(selected.Left + x, selected.Top + y) ==
+                              inverse(tiled(selected.Left + x, selected.Top + y))
+                          ? 1
+                          : 0;
     }
   }
   EXPECT_EQ(plainHits, samples);
@@ -418,7 +430,10 @@ TEST_F(AlignGridPicture, CheckBoxCellsShowTheCheckImages) {
   EXPECT_EQ(CountColor(picture, inCell(unchecked, box), clWindowText), 0);
   EXPECT_GT(CountColor(picture, inCell(unchecked, box), clWindow), 40);
   // No text is drawn in a check-box cell: the value "Y" does not appear beside the box.
-  EXPECT_EQ(CountColor(picture, Rect(checked.Left, checked.Top, checked.Left + x - 1, checked.Bottom), clBlack), 0);
+  EXPECT_EQ(
+      CountColor(picture, Rect(checked.Left, checked.Top, checked.Left + x - 1, checked.Bottom),
+                 clBlack),
+      0);
 }
 
 TEST_F(AlignGridPicture, SelectedButtonCellsGetTheirButton) {
@@ -433,14 +448,17 @@ TEST_F(AlignGridPicture, SelectedButtonCellsGetTheirButton) {
   TRect arrow = Cell(3, 2);
   int cy = (dots.Top + dots.Bottom) / 2;
   EXPECT_EQ(picture.Pixel(dots.Right - 8, dots.Top + 4), ColorToRGB(clBtnFace));
-  EXPECT_EQ(CountColor(picture, Rect(dots.Right - 16, cy - 2, dots.Right, cy), clBlack), 12);  // three 2 x 2 squares
-  EXPECT_GT(CountColor(picture, Rect(arrow.Right - 14, cy - 3, arrow.Right - 4, cy + 3), clBtnText), 5);
+  EXPECT_EQ(CountColor(picture, Rect(dots.Right - 16, cy - 2, dots.Right, cy), clBlack),
+            12);  // three 2 x 2 squares
+  EXPECT_GT(CountColor(picture, Rect(arrow.Right - 14, cy - 3, arrow.Right - 4, cy + 3), clBtnText),
+            5);
   // An unselected button cell has no button.
   EXPECT_NE(picture.Pixel(Cell(1, 2).Right - 8, Cell(1, 2).Top + 4), ColorToRGB(clBtnFace));
 }
 
 TEST_F(AlignGridPicture, CalcCellColorsMayChangeTheBrush) {
-  grid.OnCalcCellColors = [](TObject*, int col, int row, const TRect&, TGridDrawState, TFont&, TBrush& brush) {
+  grid.OnCalcCellColors = [](TObject*, int col, int row, const TRect&, TGridDrawState, TFont&,
+                             TBrush& brush) {
     if (col == 1 && row == 1) brush.SetColor(clLime);
   };
   auto shot = fixture.Picture();

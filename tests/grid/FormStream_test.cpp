@@ -1,4 +1,6 @@
 // The classic binary form format, byte for byte, its text form and the component reader.
+#include "vcl/FormStream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 
 #include "ui/BtChkBox.h"
 #include "ui/F2Button.h"
-#include "vcl/FormStream.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
@@ -44,8 +45,9 @@ TEST_P(WriteIntegerTest, UsesTheSmallestTagLittleEndian) {
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, WriteIntegerTest,
-    ::testing::Values(TIntegerCase{0, {0x02, 0x00}}, TIntegerCase{-1, {0x02, 0xFF}}, TIntegerCase{127, {0x02, 0x7F}},
-                      TIntegerCase{128, {0x03, 0x80, 0x00}}, TIntegerCase{-129, {0x03, 0x7F, 0xFF}},
+    ::testing::Values(TIntegerCase{0, {0x02, 0x00}}, TIntegerCase{-1, {0x02, 0xFF}},
+                      TIntegerCase{127, {0x02, 0x7F}}, TIntegerCase{128, {0x03, 0x80, 0x00}},
+                      TIntegerCase{-129, {0x03, 0x7F, 0xFF}},
                       TIntegerCase{70000, {0x04, 0x70, 0x11, 0x01, 0x00}},
                       TIntegerCase{int64_t{1} << 40, {0x13, 0, 0, 0, 0, 0, 1, 0, 0}}));
 
@@ -87,8 +89,8 @@ TEST(FormWriter, FloatsAreTenByteExtended) {
 }
 
 TEST(FormReader, ReadsIntegersOfEveryWidthAndExtendedFloats) {
-  TMemoryStream stream(TBytes{0x02, 0xFE, 0x03, 0x00, 0x80, 0x04, 0x01, 0x00, 0x00, 0x80, 0x05, 0, 0, 0, 0, 0, 0, 0,
-                              0xA0, 0x01, 0x40});
+  TMemoryStream stream(TBytes{0x02, 0xFE, 0x03, 0x00, 0x80, 0x04, 0x01, 0x00, 0x00, 0x80, 0x05,
+                              0,    0,    0,    0,    0,    0,    0,    0xA0, 0x01, 0x40});
   TReader reader(stream);
   EXPECT_EQ(reader.ReadInteger(), -2);
   EXPECT_EQ(reader.ReadInteger(), -32768);
@@ -98,14 +100,32 @@ TEST(FormReader, ReadsIntegersOfEveryWidthAndExtendedFloats) {
 
 // A TForm with a label, as the classic writer lays it out.
 TBytes HandMadeForm() {
-  return Join({Bytes("TPF0"), {5}, Bytes("TForm"), {5}, Bytes("Form1"),
-               {4}, Bytes("Left"), {0x02, 10},
-               {7}, Bytes("Caption"), {0x06, 2}, Bytes("Hi"),
+  return Join({Bytes("TPF0"),
+               {5},
+               Bytes("TForm"),
+               {5},
+               Bytes("Form1"),
+               {4},
+               Bytes("Left"),
+               {0x02, 10},
+               {7},
+               Bytes("Caption"),
+               {0x06, 2},
+               Bytes("Hi"),
                {0},
-               {6}, Bytes("TLabel"), {6}, Bytes("Label1"),
-               {7}, Bytes("Caption"), {0x06, 3}, Bytes("One"),
-               {4}, Bytes("Left"), {0x03, 0x2C, 0x01},
-               {0}, {0},
+               {6},
+               Bytes("TLabel"),
+               {6},
+               Bytes("Label1"),
+               {7},
+               Bytes("Caption"),
+               {0x06, 3},
+               Bytes("One"),
+               {4},
+               Bytes("Left"),
+               {0x03, 0x2C, 0x01},
+               {0},
+               {0},
                {0}});
 }
 
@@ -128,7 +148,8 @@ TEST(FormText, BinaryToTextAndBackIsByteForByte) {
   TMemoryStream binary(HandMadeForm());
   std::string text = ObjectBinaryToText(binary);
   EXPECT_EQ(text,
-            "object Form1: TForm\n  Left = 10\n  Caption = 'Hi'\n  object Label1: TLabel\n    Caption = 'One'\n"
+            "object Form1: TForm\n  Left = 10\n  Caption = 'Hi'\n  object Label1: TLabel\n    "
+            "Caption = 'One'\n"
             "    Left = 300\n  end\nend\n");
   TMemoryStream back;
   ObjectTextToBinary(text, back);
@@ -139,7 +160,9 @@ TEST(FormText, EveryValueKindSurvivesTextAndBack) {
   TFormObject object;
   object.ClassName = "TThing";
   object.Name = "Thing1";
-  auto add = [&](const char* name, TFormValue value) { object.Properties.push_back({name, std::move(value)}); };
+  auto add = [&](const char* name, TFormValue value) {
+    object.Properties.push_back({name, std::move(value)});
+  };
   TFormValue v;
   v.Type = vaString;
   v.Text = "it's \x01\xB0\xA1";  // a quote, a control byte and GB bytes
@@ -204,8 +227,16 @@ TEST(FormReader, UnknownValueTagIsAnError) {
 }
 
 TEST(FormReader, ValueOfTheWrongKindNamesTheProperty) {
-  TBytes bytes = Join({Bytes("TPF0"), {5}, Bytes("TForm"), {5}, Bytes("Form1"), {4}, Bytes("Left"), {0x06, 1, 'x'},
-                       {0}, {0}});
+  TBytes bytes = Join({Bytes("TPF0"),
+                       {5},
+                       Bytes("TForm"),
+                       {5},
+                       Bytes("Form1"),
+                       {4},
+                       Bytes("Left"),
+                       {0x06, 1, 'x'},
+                       {0},
+                       {0}});
   TMemoryStream stream(bytes);
   try {
     ReadComponentFromStream(stream);
@@ -218,14 +249,31 @@ TEST(FormReader, ValueOfTheWrongKindNamesTheProperty) {
 TEST(FormReader, SignatureAndUnknownClassesAreReported) {
   TMemoryStream notForm(Bytes("PK\x03\x04 hello"));
   EXPECT_THROW(ReadComponentFromStream(notForm), EReadError);
-  TBytes bytes = Join({Bytes("TPF0"), {5}, Bytes("TForm"), {1}, Bytes("F"), {0}, {7}, Bytes("TNoSuch"), {1}, Bytes("N"),
-                       {0}, {0}, {0}});
+  TBytes bytes = Join({Bytes("TPF0"),
+                       {5},
+                       Bytes("TForm"),
+                       {1},
+                       Bytes("F"),
+                       {0},
+                       {7},
+                       Bytes("TNoSuch"),
+                       {1},
+                       Bytes("N"),
+                       {0},
+                       {0},
+                       {0}});
   TMemoryStream stream(bytes);
   EXPECT_THROW(ReadComponentFromStream(stream), EClassNotFound);
 }
 
 TEST(FormReader, ALengthBeyondTheStreamDoesNotAllocateIt) {
-  TBytes bytes = Join({Bytes("TPF0"), {5}, Bytes("TForm"), {1}, Bytes("F"), {4}, Bytes("Data"),
+  TBytes bytes = Join({Bytes("TPF0"),
+                       {5},
+                       Bytes("TForm"),
+                       {1},
+                       Bytes("F"),
+                       {4},
+                       Bytes("Data"),
                        {0x0A, 0xFF, 0xFF, 0xFF, 0x7F}});
   TMemoryStream stream(bytes);
   EXPECT_THROW(ReadFormObject(stream), EReadError);
@@ -268,7 +316,8 @@ TEST(FormStreamComponents, AFormWrittenAndReadBackIsTheSameForm) {
 
 // The component a reference property of the named component holds, read through its
 // published property as any streaming code would.
-TComponent* Referenced(TComponent& form, const std::string& component, const std::string& property) {
+TComponent* Referenced(TComponent& form, const std::string& component,
+                       const std::string& property) {
   TComponent* owner = form.FindComponent(component);
   if (!owner) return nullptr;
   const TPropInfo* prop = GetPropInfo(*owner, property);
@@ -307,7 +356,8 @@ TEST_P(ReferenceRoundTrip, TextToBinaryToTextKeepsTheReferenceByName) {
   EXPECT_EQ(Referenced(*form, c.Component, c.Property), target);
 
   std::string text = TextOf(*form);
-  EXPECT_NE(text.find(std::string(c.Property) + " = " + c.Target + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(c.Property) + " = " + c.Target + "\n"), std::string::npos)
+      << text;
   std::unique_ptr<TComponent> again = FormFromText(text);
   EXPECT_EQ(Referenced(*again, c.Component, c.Property), again->FindComponent(c.Target));
   EXPECT_EQ(TextOf(*again), text);
@@ -319,13 +369,15 @@ INSTANTIATE_TEST_SUITE_P(
         TReferenceCase{"F2", "F2Control", "Edit1",
                        "object Form1: TForm\n"
                        "  object F2: TF2Button\n    F2Control = Edit1\n  end\n"
-                       "  object Edit1: TEdit\n    Left = 10\n    Top = 20\n    Width = 100\n    Height = 21\n  end\n"
+                       "  object Edit1: TEdit\n    Left = 10\n    Top = 20\n    Width = 100\n    "
+                       "Height = 21\n  end\n"
                        "end\n"},
-        TReferenceCase{"Box", "PopupMenu", "Menu1",
-                       "object Form1: TForm\n"
-                       "  object Menu1: TPopupMenu\n  end\n"
-                       "  object Box: TBitCheckBox\n    Caption = 'Tick'\n    PopupMenu = Menu1\n  end\n"
-                       "end\n"},
+        TReferenceCase{
+            "Box", "PopupMenu", "Menu1",
+            "object Form1: TForm\n"
+            "  object Menu1: TPopupMenu\n  end\n"
+            "  object Box: TBitCheckBox\n    Caption = 'Tick'\n    PopupMenu = Menu1\n  end\n"
+            "end\n"},
         TReferenceCase{"Kip", "PopupMenu", "Menu1",
                        "object Form1: TForm\n"
                        "  object Kip: TKipCheckBox\n    PopupMenu = Menu1\n  end\n"
@@ -336,7 +388,8 @@ TEST(FormReferences, TheLookupButtonIsAlignedToTheEditItNames) {
   std::unique_ptr<TComponent> form = FormFromText(
       "object Form1: TForm\n"
       "  object F2: TF2Button\n    Gap = 4\n    F2Control = Edit1\n  end\n"
-      "  object Edit1: TEdit\n    Left = 10\n    Top = 20\n    Width = 100\n    Height = 21\n  end\n"
+      "  object Edit1: TEdit\n    Left = 10\n    Top = 20\n    Width = 100\n    Height = 21\n  "
+      "end\n"
       "end\n");
   auto* button = dynamic_cast<TF2Button*>(form->FindComponent("F2"));
   ASSERT_NE(button, nullptr);
@@ -364,8 +417,9 @@ struct TBadReference {
 class BadReference : public ::testing::TestWithParam<TBadReference> {};
 
 TEST_P(BadReference, IsAReadErrorThatNamesIt) {
-  std::string text = std::string("object Form1: TForm\n  object Menu1: TPopupMenu\n  end\n"
-                                 "  object F2: TF2Button\n    F2Control = ") +
+  std::string text = std::string(
+                         "object Form1: TForm\n  object Menu1: TPopupMenu\n  end\n"
+                         "  object F2: TF2Button\n    F2Control = ") +
                      GetParam().Value + "\n  end\nend\n";
   try {
     FormFromText(text);
@@ -379,12 +433,15 @@ INSTANTIATE_TEST_SUITE_P(
     Names, BadReference,
     ::testing::Values(
         TBadReference{"Edit9",
-                      "Error reading F2.F2Control: no component named Edit9 in form Form1; name a component of the form "
+                      "Error reading F2.F2Control: no component named Edit9 in form Form1; name a "
+                      "component of the form "
                       "or leave the property out"},
         TBadReference{"Form2.Edit1",
-                      "Error reading F2.F2Control: no component named Form2.Edit1 in form Form1; name a component of "
+                      "Error reading F2.F2Control: no component named Form2.Edit1 in form Form1; "
+                      "name a component of "
                       "the form or leave the property out"},
-        TBadReference{"Menu1", "Error reading F2.F2Control: Menu1 is a TPopupMenu, not a TWinControl"},
+        TBadReference{"Menu1",
+                      "Error reading F2.F2Control: Menu1 is a TPopupMenu, not a TWinControl"},
         TBadReference{"12", "Error reading F2.F2Control: Invalid property value"},
         TBadReference{"'Edit1'", "Error reading F2.F2Control: Invalid property value"}));
 

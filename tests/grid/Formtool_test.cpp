@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/Paths.h"
 #include "vcl/FormStream.h"
 #include "vcl/Graphics.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -57,11 +56,14 @@ std::string FileBytes(const fs::path& path) {
 TEST(Formtool, ConvertsTextToBinaryAndBackToTheSameText) {
   TTempFolder folder;
   int status = -1;
-  RunCommand(Tool() + " convert " + Sample() + " --to binary -o " + (folder.Path / "a.dfm").string(), status);
+  RunCommand(
+      Tool() + " convert " + Sample() + " --to binary -o " + (folder.Path / "a.dfm").string(),
+      status);
   ASSERT_EQ(status, 0);
   std::string binary = FileBytes(folder.Path / "a.dfm");
   EXPECT_TRUE(IsBinaryFormStream(binary));
-  std::string text = RunCommand(Tool() + " convert " + (folder.Path / "a.dfm").string() + " --to text", status);
+  std::string text =
+      RunCommand(Tool() + " convert " + (folder.Path / "a.dfm").string() + " --to text", status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(text, FormObjectToText(ParseFormText(FileBytes(Sample()))));
   TMemoryStream back;

@@ -23,15 +23,16 @@ std::string BinDir() {
 }
 
 // Starts batchhost on the ZENK07S module; its output goes to the given file.
-pid_t StartJob(const std::string& queue, const std::string& outputFile, const char* progress = "none") {
+pid_t StartJob(const std::string& queue, const std::string& outputFile,
+               const char* progress = "none") {
   const pid_t pid = fork();
   if (pid == 0) {
     const std::string host = BinDir() + "batchhost";
     freopen(outputFile.c_str(), "w", stdout);
     freopen(outputFile.c_str(), "a", stderr);
-    execl(host.c_str(), host.c_str(), "--progress", progress, "--queue", queue.c_str(), "--company", "C1",
-          "--user", "U1", "--database", "CO1", "--job-params", R"(["","W","Y","1","P","N",""])",
-          static_cast<char*>(nullptr));
+    execl(host.c_str(), host.c_str(), "--progress", progress, "--queue", queue.c_str(), "--company",
+          "C1", "--user", "U1", "--database", "CO1", "--job-params",
+          R"(["","W","Y","1","P","N",""])", static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -45,9 +46,12 @@ int WaitFor(pid_t pid) {
 
 void FillRows(const TBatchCompany& company, int rows) {
   company.Exec("CO1",
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + std::to_string(rows) +
-                   ") INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
-                   "SELECT 'W','Y','1',printf('D%06d', i % 1000),'old'||i, CASE WHEN i % 3 = 0 THEN 'A' ELSE 'X' END,"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " +
+                   std::to_string(rows) +
+                   ") INSERT INTO PALTS "
+                   "(TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
+                   "SELECT 'W','Y','1',printf('D%06d', i % 1000),'old'||i, CASE WHEN i % 3 = 0 "
+                   "THEN 'A' ELSE 'X' END,"
                    "'54',printf('%d', i),'A','1','',0 FROM n;");
 }
 
@@ -71,12 +75,15 @@ TEST(JobProcess, KilledRunLeavesEveryRowOldOrNewAndARerunCompletesIt) {
   const std::string output = company.Folder() + "out.txt";
   const pid_t pid = StartJob("K1", output, "plain");
   // Kill it once its progress lines say that a good part of the rows is done.
-  const std::string thirtyPercent = "| " + std::to_string(rows * 3 / 10) + "/" + std::to_string(rows);
-  for (int i = 0; i < 6000 && TBatchCompany::ReadFile(output).find(thirtyPercent) == std::string::npos; ++i)
+  const std::string thirtyPercent =
+      "| " + std::to_string(rows * 3 / 10) + "/" + std::to_string(rows);
+  for (int i = 0;
+       i < 6000 && TBatchCompany::ReadFile(output).find(thirtyPercent) == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   kill(pid, SIGKILL);
   WaitFor(pid);
-  ASSERT_EQ(TBatchCompany::ReadFile(output).find("ResultCode"), std::string::npos) << "the run ended before it was killed";
+  ASSERT_EQ(TBatchCompany::ReadFile(output).find("ResultCode"), std::string::npos)
+      << "the run ended before it was killed";
 
   EXPECT_EQ(company.Rows("CO1", "PRAGMA integrity_check")[0][0], "ok");
   // Each row holds its old number or the one the finished run gives it.

@@ -36,8 +36,10 @@ std::ostream& operator<<(std::ostream& out, const TStatementCase& c) { return ou
 
 // The table prefix as the framework resolves it: P.. for SQL Server, P. for Oracle.
 std::string ResolvePrefix(std::string line, TDBKind dbKind, const std::string& prefix) {
-  std::string qualifier = prefix.empty() ? "" : prefix + (dbKind == TDBKind::SqlServer ? ".." : ".");
-  for (size_t at = line.find("$$"); at != std::string::npos; at = line.find("$$", at + qualifier.size())) {
+  std::string qualifier =
+      prefix.empty() ? "" : prefix + (dbKind == TDBKind::SqlServer ? ".." : ".");
+  for (size_t at = line.find("$$"); at != std::string::npos;
+       at = line.find("$$", at + qualifier.size())) {
     line.replace(at, 2, qualifier);
   }
   return line;
@@ -94,16 +96,19 @@ const char* const InsertValuesORA =
     "INSERT INTO $$PALTS (TS001,TS002,TS003,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) VALUES "
     "(:TS001,:TS002,'N3','C1','U1','G1','20240102030405678',1)";
 const char* const InsertSelectMS =
-    "INSERT INTO $$PALTS (TS001,TS002,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) SELECT TS001,\"COPY\" "
+    "INSERT INTO $$PALTS (TS001,TS002,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) SELECT "
+    "TS001,\"COPY\" "
     ",'C1','U1','G1','20240102030405678',1 FROM  $$PALTS WHERE TS003=\"C\"";
 const char* const InsertSelectORA =
-    "INSERT INTO $$PALTS (TS001,TS002,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) SELECT TS001,'COPY' "
+    "INSERT INTO $$PALTS (TS001,TS002,COMPANY,CREATOR,USR_GROUP,CREATE_DATE,FLAG) SELECT "
+    "TS001,'COPY' "
     ",'C1','U1','G1','20240102030405678',1 FROM  $$PALTS WHERE TS003='C'";
 
 const std::vector<std::string> Row1Values = {"NEW1", "A", "B", "C", "1", "OLD1", "54", "7"};
 
 void ExpectUserGroup(const TRunResult& r) {
-  EXPECT_EQ(r.Query.FieldByName("MF004").AsString(), r.TableDatabase == "CO1" ? "CO1GROUP" : "SYSGROUP");
+  EXPECT_EQ(r.Query.FieldByName("MF004").AsString(),
+            r.TableDatabase == "CO1" ? "CO1GROUP" : "SYSGROUP");
 }
 
 void ExpectMessage(const TRunResult& r) {
@@ -133,11 +138,14 @@ void ExpectSecondPass(const TRunResult& r) {
 std::function<void(const TRunResult&)> ExpectRowRenumbered(const char* flag) {
   return [flag](const TRunResult& r) {
     EXPECT_EQ(r.Query.RowsAffected(), 1);
-    auto rows = r.Company.Rows(r.TableDatabase,
-                               "SELECT TS005, COMPANY, MODIFIER, MODI_DATE, FLAG FROM PALTS WHERE TS004='1'");
+    auto rows = r.Company.Rows(
+        r.TableDatabase,
+        "SELECT TS005, COMPANY, MODIFIER, MODI_DATE, FLAG FROM PALTS WHERE TS004='1'");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"NEW1", "C1", "U1", "20240102030405678", flag}));
-    EXPECT_EQ(r.Company.Value(r.TableDatabase, "SELECT count(*) FROM PALTS WHERE MODIFIER IS NOT NULL"), "1");
+    EXPECT_EQ(
+        r.Company.Value(r.TableDatabase, "SELECT count(*) FROM PALTS WHERE MODIFIER IS NOT NULL"),
+        "1");
   };
 }
 
@@ -153,17 +161,20 @@ const std::vector<std::string> NullKeyValues = {"NEWN", "N", "B", "C", "", "OLDN
 
 void ExpectInsertedRow(const TRunResult& r) {
   EXPECT_EQ(r.Query.RowsAffected(), 1);
-  auto rows = r.Company.Rows(r.TableDatabase,
-                             "SELECT TS001, TS002, TS003, COMPANY, CREATOR, USR_GROUP, CREATE_DATE, FLAG "
-                             "FROM PALTS WHERE TS003='N3'");
+  auto rows =
+      r.Company.Rows(r.TableDatabase,
+                     "SELECT TS001, TS002, TS003, COMPANY, CREATOR, USR_GROUP, CREATE_DATE, FLAG "
+                     "FROM PALTS WHERE TS003='N3'");
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"I1", "I2", "N3", "C1", "U1", "G1", "20240102030405678", "1"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"I1", "I2", "N3", "C1", "U1", "G1",
+                                               "20240102030405678", "1"}));
 }
 
 void ExpectCopiedRows(const TRunResult& r) {
   EXPECT_EQ(r.Query.RowsAffected(), 4);  // the rows whose TS003 is C
-  EXPECT_EQ(r.Company.Value(r.TableDatabase, "SELECT count(*) FROM PALTS WHERE TS002='COPY' AND CREATOR='U1'"
-                                             " AND FLAG=1"),
+  EXPECT_EQ(r.Company.Value(r.TableDatabase,
+                            "SELECT count(*) FROM PALTS WHERE TS002='COPY' AND CREATOR='U1'"
+                            " AND FLAG=1"),
             "4");
 }
 
@@ -192,48 +203,107 @@ std::vector<TStatementCase> AllStatements() {
   for (TDBKind kind : {TDBKind::SqlServer, TDBKind::Oracle}) {
     bool ms = kind == TDBKind::SqlServer;
     const TJobStatements job = JobStatements(kind);
-    cases.push_back({ms ? "MSSQL_UserGroup" : "ORACLE_UserGroup", kind,
-                     {" SELECT MF004 FROM $$ADMMF WHERE MF001='U1'"}, {}, TRun::Open, ExpectUserGroup});
-    cases.push_back({ms ? "MSSQL_Message" : "ORACLE_Message", kind,
-                     {" Select TYPE as IDTYPE, ID as IDCODE, MSG as MSG from MSGCHT", msgLine2}, {"B", "100016"},
-                     TRun::Open, ExpectMessage});
-    cases.push_back({ms ? "MSSQL_CompanyAuditor" : "ORACLE_CompanyAuditor", kind,
-                     {" SELECT * FROM ZVKMC WHERE MC005='K'"}, {}, TRun::Open, ExpectCompanyAuditor});
-    cases.push_back({ms ? "MSSQL_FirstPass" : "ORACLE_FirstPass", kind, {job.FirstPass}, {"A", "B", "C"},
-                     TRun::Open, ExpectFirstPass});
-    cases.push_back({ms ? "MSSQL_SecondPass" : "ORACLE_SecondPass", kind, {job.SecondPass}, {"A", "B", "C"},
-                     TRun::Open, ExpectSecondPass});
-    cases.push_back({ms ? "MSSQL_JobUpdate" : "ORACLE_JobUpdate", kind, {job.Update}, Row1Values, TRun::Exec,
+    cases.push_back({ms ? "MSSQL_UserGroup" : "ORACLE_UserGroup",
+                     kind,
+                     {" SELECT MF004 FROM $$ADMMF WHERE MF001='U1'"},
+                     {},
+                     TRun::Open,
+                     ExpectUserGroup});
+    cases.push_back({ms ? "MSSQL_Message" : "ORACLE_Message",
+                     kind,
+                     {" Select TYPE as IDTYPE, ID as IDCODE, MSG as MSG from MSGCHT", msgLine2},
+                     {"B", "100016"},
+                     TRun::Open,
+                     ExpectMessage});
+    cases.push_back({ms ? "MSSQL_CompanyAuditor" : "ORACLE_CompanyAuditor",
+                     kind,
+                     {" SELECT * FROM ZVKMC WHERE MC005='K'"},
+                     {},
+                     TRun::Open,
+                     ExpectCompanyAuditor});
+    cases.push_back({ms ? "MSSQL_FirstPass" : "ORACLE_FirstPass",
+                     kind,
+                     {job.FirstPass},
+                     {"A", "B", "C"},
+                     TRun::Open,
+                     ExpectFirstPass});
+    cases.push_back({ms ? "MSSQL_SecondPass" : "ORACLE_SecondPass",
+                     kind,
+                     {job.SecondPass},
+                     {"A", "B", "C"},
+                     TRun::Open,
+                     ExpectSecondPass});
+    cases.push_back({ms ? "MSSQL_JobUpdate" : "ORACLE_JobUpdate",
+                     kind,
+                     {job.Update},
+                     Row1Values,
+                     TRun::Exec,
                      ExpectRowRenumbered(ms ? "1" : "0")});
     // A NULL key column, read as the empty text, is matched by both forms: through
     // NVL on Oracle, through COALESCE on SQL Server.
-    cases.push_back({ms ? "MSSQL_JobUpdateNullKey" : "ORACLE_JobUpdateNullKey", kind, {job.Update}, NullKeyValues,
-                     TRun::Exec, ExpectNullKeyRowsChanged(1)});
-    cases.push_back({ms ? "MSSQL_InsertValues" : "ORACLE_InsertValues", kind,
-                     {ms ? InsertValuesMS : InsertValuesORA}, {"I1", "I2"}, TRun::Exec, ExpectInsertedRow});
-    cases.push_back({ms ? "MSSQL_InsertSelect" : "ORACLE_InsertSelect", kind,
-                     {ms ? InsertSelectMS : InsertSelectORA}, {}, TRun::Exec, ExpectCopiedRows});
+    cases.push_back({ms ? "MSSQL_JobUpdateNullKey" : "ORACLE_JobUpdateNullKey",
+                     kind,
+                     {job.Update},
+                     NullKeyValues,
+                     TRun::Exec,
+                     ExpectNullKeyRowsChanged(1)});
+    cases.push_back({ms ? "MSSQL_InsertValues" : "ORACLE_InsertValues",
+                     kind,
+                     {ms ? InsertValuesMS : InsertValuesORA},
+                     {"I1", "I2"},
+                     TRun::Exec,
+                     ExpectInsertedRow});
+    cases.push_back({ms ? "MSSQL_InsertSelect" : "ORACLE_InsertSelect",
+                     kind,
+                     {ms ? InsertSelectMS : InsertSelectORA},
+                     {},
+                     TRun::Exec,
+                     ExpectCopiedRows});
   }
-  cases.push_back({"MSSQL_Version", TDBKind::SqlServer, {" select SQLVERSION=@@version "}, {}, TRun::Open, ExpectVersionText});
-  cases.push_back({"ORACLE_Version", TDBKind::Oracle, {" select SQLVERSION=@@version "}, {}, TRun::Fails, ExpectNothing});
-  cases.push_back({"MSSQL_ServerClock", TDBKind::SqlServer, {"Select TODAY=getdate()"}, {}, TRun::Open, ExpectServerClock});
-  cases.push_back({"ORACLE_ServerClock", TDBKind::Oracle, {"Select TODAY=getdate()"}, {}, TRun::Fails, ExpectNothing});
+  cases.push_back({"MSSQL_Version",
+                   TDBKind::SqlServer,
+                   {" select SQLVERSION=@@version "},
+                   {},
+                   TRun::Open,
+                   ExpectVersionText});
+  cases.push_back({"ORACLE_Version",
+                   TDBKind::Oracle,
+                   {" select SQLVERSION=@@version "},
+                   {},
+                   TRun::Fails,
+                   ExpectNothing});
+  cases.push_back({"MSSQL_ServerClock",
+                   TDBKind::SqlServer,
+                   {"Select TODAY=getdate()"},
+                   {},
+                   TRun::Open,
+                   ExpectServerClock});
+  cases.push_back({"ORACLE_ServerClock",
+                   TDBKind::Oracle,
+                   {"Select TODAY=getdate()"},
+                   {},
+                   TRun::Fails,
+                   ExpectNothing});
   return cases;
 }
 
-class SystemStatements : public ::testing::TestWithParam<std::tuple<TStatementCase, std::string>> {};
+class SystemStatements : public ::testing::TestWithParam<std::tuple<TStatementCase, std::string>> {
+};
 
 TEST_P(SystemStatements, RunAsWritten) {
   const auto& [c, prefix] = GetParam();
   TSqliteCompany company;
   AddJobRows(company, "SYS");
   AddJobRows(company, "CO1");
-  auto db = MakeDatabase(c.DBKind == TDBKind::SqlServer ? TSqliteCompany::MssqlAlias : TSqliteCompany::OracleAlias, "SYS");
+  auto db = MakeDatabase(
+      c.DBKind == TDBKind::SqlServer ? TSqliteCompany::MssqlAlias : TSqliteCompany::OracleAlias,
+      "SYS");
   TQuery query(nullptr);
   query.DatabaseName = "dbnTest";
   for (const std::string& line : c.Lines) query.SQL.Add(ResolvePrefix(line, c.DBKind, prefix));
   ASSERT_EQ(query.ParamCount(), static_cast<int>(c.Values.size()));
-  for (size_t i = 0; i < c.Values.size(); ++i) query.Params(static_cast<int>(i)).SetAsString(c.Values[i]);
+  for (size_t i = 0; i < c.Values.size(); ++i)
+    query.Params(static_cast<int>(i)).SetAsString(c.Values[i]);
 
   TDateTime before = Now();
   switch (c.Run) {
@@ -254,10 +324,12 @@ TEST_P(SystemStatements, RunAsWritten) {
   c.Check({query, company, prefix.empty() ? "SYS" : prefix, before, after});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothKinds, SystemStatements, ::testing::Combine(::testing::ValuesIn(AllStatements()), ::testing::Values("CO1", "")),
-    [](const auto& paramInfo) {
-      return std::string(std::get<0>(paramInfo.param).Name) + (std::get<1>(paramInfo.param).empty() ? "_NoPrefix" : "_CO1");
-    });
+INSTANTIATE_TEST_SUITE_P(BothKinds, SystemStatements,
+                         ::testing::Combine(::testing::ValuesIn(AllStatements()),
+                                            ::testing::Values("CO1", "")),
+                         [](const auto& paramInfo) {
+                           return std::string(std::get<0>(paramInfo.param).Name) +
+                                  (std::get<1>(paramInfo.param).empty() ? "_NoPrefix" : "_CO1");
+                         });
 
 }  // namespace

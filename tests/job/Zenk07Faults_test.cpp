@@ -1,5 +1,6 @@
 // The TS005 job under faults on the embedded database: what the result and the log
 // claim is what the table holds, whatever the engine undoes.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "config/BaltroveUtil.h"
 #include "fixtures/BatchCompany.h"
@@ -26,7 +25,8 @@ void AddRows(const TBatchCompany& company) {
   for (int i = 1; i <= Rows; ++i) {
     const std::string ts004 = fmt::format("D{:03d}", i);
     const std::string ts005 = fmt::format("old{}", i);
-    company.AddPalts({"W", "Y", "1", ts004.c_str(), ts005.c_str(), "X", "10", "1", "A", "1", ""}, 5);
+    company.AddPalts({"W", "Y", "1", ts004.c_str(), ts005.c_str(), "X", "10", "1", "A", "1", ""},
+                     5);
   }
 }
 
@@ -39,7 +39,8 @@ struct TOutcome {
 
 TOutcome Inspect(const TBatchCompany& company) {
   TOutcome outcome;
-  for (const auto& row : company.Rows("CO1", "SELECT rowid, TS005, FLAG FROM PALTS ORDER BY rowid")) {
+  for (const auto& row :
+       company.Rows("CO1", "SELECT rowid, TS005, FLAG FROM PALTS ORDER BY rowid")) {
     const int id = std::stoi(row[0]);
     const bool isNew = row[1] == NumberOf(id);
     const bool isOld = row[1] == fmt::format("old{}", id);
@@ -54,9 +55,9 @@ TOutcome Inspect(const TBatchCompany& company) {
 
 struct TFaultCase {
   const char* Dialect;
-  int BatchRows;        // 1: row by row
-  const char* Raise;    // ABORT: the statement alone is undone; ROLLBACK: the transaction
-  int RefusedRow;       // its place: first, middle, last of the first, second, third batch
+  int BatchRows;      // 1: row by row
+  const char* Raise;  // ABORT: the statement alone is undone; ROLLBACK: the transaction
+  int RefusedRow;     // its place: first, middle, last of the first, second, third batch
 };
 
 class Zenk07FaultTest : public ::testing::TestWithParam<TFaultCase> {};
@@ -64,12 +65,15 @@ class Zenk07FaultTest : public ::testing::TestWithParam<TFaultCase> {};
 TEST_P(Zenk07FaultTest, RefusedRowIsTheOnlyOneOldAndCountsAndLogAgreeWithTheTable) {
   const TFaultCase c = GetParam();
   TBatchCompanyOptions options = TBatchCompanyOptions::WithDialect(c.Dialect);
-  options.ExtraAliasLines = {"BATCH ROWS=" + std::to_string(c.BatchRows), "COMMIT ROWS=" + std::to_string(CommitRows)};
+  options.ExtraAliasLines = {"BATCH ROWS=" + std::to_string(c.BatchRows),
+                             "COMMIT ROWS=" + std::to_string(CommitRows)};
   TBatchCompany company(options);
   AddRows(company);
-  company.Exec("CO1", fmt::format("CREATE TRIGGER refuse BEFORE UPDATE OF TS005 ON PALTS WHEN NEW.TS005 = '{}' "
-                                  "BEGIN SELECT RAISE({}, 'number refused'); END",
-                                  NumberOf(c.RefusedRow), c.Raise));
+  company.Exec(
+      "CO1",
+      fmt::format("CREATE TRIGGER refuse BEFORE UPDATE OF TS005 ON PALTS WHEN NEW.TS005 = '{}' "
+                  "BEGIN SELECT RAISE({}, 'number refused'); END",
+                  NumberOf(c.RefusedRow), c.Raise));
   {
     TdmZenk07 job(nullptr);
     job.RunBatch(RunParams(JobParams("W")));
@@ -81,7 +85,8 @@ TEST_P(Zenk07FaultTest, RefusedRowIsTheOnlyOneOldAndCountsAndLogAgreeWithTheTabl
     EXPECT_EQ(Count(log, "\r\nUpdate PALTS set TS005="), outcome.changed) << log;
     EXPECT_EQ(job.RollBackCount, 1);
     EXPECT_EQ(Count(log, "TS005=\"" + NumberOf(c.RefusedRow) + "\""), 0) << log;
-    EXPECT_EQ(company.Rows("CO1", "SELECT TS005 FROM PALTS WHERE rowid = " + std::to_string(c.RefusedRow))[0][0],
+    EXPECT_EQ(company.Rows("CO1", "SELECT TS005 FROM PALTS WHERE rowid = " +
+                                      std::to_string(c.RefusedRow))[0][0],
               fmt::format("old{}", c.RefusedRow));
   }
   // Without the rule, a second run numbers the row left over and nothing else moves.
@@ -98,15 +103,17 @@ std::vector<TFaultCase> FaultCases() {
   for (const char* dialect : {"MSSQL", "ORACLE"})
     for (int batchRows : {1, BatchRows})
       for (const char* raise : {"ABORT", "ROLLBACK"})
-        for (int row : {1, 2, 4, 5, 6, 8, 9, 10, 12}) cases.push_back({dialect, batchRows, raise, row});
+        for (int row : {1, 2, 4, 5, 6, 8, 9, 10, 12})
+          cases.push_back({dialect, batchRows, raise, row});
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, Zenk07FaultTest, ::testing::ValuesIn(FaultCases()),
                          [](const ::testing::TestParamInfo<TFaultCase>& paramInfo) {
                            const TFaultCase& c = paramInfo.param;
-                           return fmt::format("{}_{}_{}_Row{}", c.Dialect, c.BatchRows > 1 ? "Batches" : "RowByRow",
-                                              c.Raise, c.RefusedRow);
+                           return fmt::format("{}_{}_{}_Row{}", c.Dialect,
+                                              c.BatchRows > 1 ? "Batches" : "RowByRow", c.Raise,
+                                              c.RefusedRow);
                          });
 
 // Every row refused, each time with the whole transaction: the work stays linear and
@@ -116,7 +123,9 @@ TEST(Zenk07Faults, EveryRowRefusedWithItsTransactionLeavesTheTableAsItWas) {
   options.ExtraAliasLines = {"COMMIT ROWS=" + std::to_string(CommitRows)};
   TBatchCompany company(options);
   AddRows(company);
-  company.Exec("CO1", "CREATE TRIGGER refuse BEFORE UPDATE OF TS005 ON PALTS BEGIN SELECT RAISE(ROLLBACK, 'no'); END");
+  company.Exec("CO1",
+               "CREATE TRIGGER refuse BEFORE UPDATE OF TS005 ON PALTS BEGIN SELECT RAISE(ROLLBACK, "
+               "'no'); END");
   TdmZenk07 job(nullptr);
   job.RunBatch(RunParams(JobParams("W")));
   EXPECT_EQ(Inspect(company).oldRows, Rows);
@@ -139,13 +148,17 @@ TEST(Zenk07Faults, RowChangedAfterItWasReadIsLeftAloneAndSaysSo) {
     TdmZenk07 job(nullptr);
     job.RunBatch(RunParams(JobParams("W")));
     const std::string log = TBatchCompany::ReadFile(company.LogFolder() + "Q7_1.htm");
-    EXPECT_EQ(company.Rows("CO1", "SELECT TS005 FROM PALTS WHERE rowid = 7")[0][0], "old7") << batchRows;
+    EXPECT_EQ(company.Rows("CO1", "SELECT TS005 FROM PALTS WHERE rowid = 7")[0][0], "old7")
+        << batchRows;
     EXPECT_EQ(job.CommitCount, Rows - 1) << batchRows;
     EXPECT_EQ(job.RollBackCount, 1) << batchRows;
     EXPECT_EQ(Count(log, "\r\nUpdate PALTS set TS005="), Rows - 1) << log;
-    EXPECT_EQ(Count(log, "Not updated: the row was changed by someone else after it was read: Update PALTS set "
-                         "TS005=\"P000007\""),
-              1)
+    EXPECT_EQ(
+        Count(
+            log,
+            "Not updated: the row was changed by someone else after it was read: Update PALTS set "
+            "TS005=\"P000007\""),
+        1)
         << log;
   }
 }
@@ -174,8 +187,8 @@ TEST(Zenk07Faults, NullColumnsAreNumberedInBothDialects) {
 // statement.
 TEST(Zenk07Faults, FilterValuesSelectOnlyTheirOwnRows) {
   const std::string values[] = {
-      "O'Neil", "O\"Neil", "x' or '1'='1", "x\" or \"1\"=\"1", "X$$Y", "a--b", "a/*b", "a;DELETE FROM PALTS",
-      "line\nbreak", std::string("nul\0byte", 8),
+      "O'Neil", "O\"Neil", "x' or '1'='1",        "x\" or \"1\"=\"1", "X$$Y",
+      "a--b",   "a/*b",    "a;DELETE FROM PALTS", "line\nbreak",      std::string("nul\0byte", 8),
   };
   for (const char* dialect : {"MSSQL", "ORACLE"}) {
     TBatchCompany company(TBatchCompanyOptions::WithDialect(dialect));
@@ -205,8 +218,15 @@ TEST(Zenk07Faults, FilterValuesSelectOnlyTheirOwnRows) {
 
 TEST(Zenk07Faults, DatabaseNameThatIsNoPlainNameStopsTheRunBeforeAnyStatement) {
   const std::string names[] = {
-      "CO1.ADMMF; UPDATE CO1.PALTS SET TS005='PWNED'; SELECT MF004 FROM CO1", "CO1..PALTS P, CO1..ADMMF /*",
-      "CO1 --", "CO1'", "CO1\"", "CO1\n", std::string("CO1\0X", 5), "CO$$1", std::string(129, 'C'),
+      "CO1.ADMMF; UPDATE CO1.PALTS SET TS005='PWNED'; SELECT MF004 FROM CO1",
+      "CO1..PALTS P, CO1..ADMMF /*",
+      "CO1 --",
+      "CO1'",
+      "CO1\"",
+      "CO1\n",
+      std::string("CO1\0X", 5),
+      "CO$$1",
+      std::string(129, 'C'),
   };
   for (const char* dialect : {"MSSQL", "ORACLE"}) {
     TBatchCompany company(TBatchCompanyOptions::WithDialect(dialect));
@@ -217,7 +237,8 @@ TEST(Zenk07Faults, DatabaseNameThatIsNoPlainNameStopsTheRunBeforeAnyStatement) {
         job.RunBatch(RunParams(JobParams("W"), name));
         ADD_FAILURE() << "the run went on with " << name;
       } catch (const EDatabaseError& e) {
-        EXPECT_NE(e.Message().find("The database name (element 4 of the parameters) must be a plain name"),
+        EXPECT_NE(e.Message().find(
+                      "The database name (element 4 of the parameters) must be a plain name"),
                   std::string::npos)
             << e.Message();
       }
@@ -234,8 +255,8 @@ TEST(Zenk07Faults, DatabaseNameThatIsNoPlainNameStopsTheRunBeforeAnyStatement) {
 
 namespace {
 
-// batchhost on the company the registry names, with a limit on the size of every file it writes (as a
-// full disk would stop it); its output goes to the file. The exit status.
+// batchhost on the company the registry names, with a limit on the size of every file it writes (as
+// a full disk would stop it); its output goes to the file. The exit status.
 int RunHostWithFileLimit(rlim_t fileBytes, const std::string& output) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -246,8 +267,9 @@ int RunHostWithFileLimit(rlim_t fileBytes, const std::string& output) {
     freopen(output.c_str(), "w", stdout);
     dup2(fileno(stdout), fileno(stderr));
     const std::string host = BinDir() + "batchhost";
-    execl(host.c_str(), host.c_str(), "--progress", "none", "--queue", "F1", "--company", "C1", "--user", "U1",
-          "--database", "CO1", "--job-params", R"(["","W","Y","1","P","Y",""])", static_cast<char*>(nullptr));
+    execl(host.c_str(), host.c_str(), "--progress", "none", "--queue", "F1", "--company", "C1",
+          "--user", "U1", "--database", "CO1", "--job-params", R"(["","W","Y","1","P","Y",""])",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -265,9 +287,13 @@ TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {
   // log back, and the log grows until a write fails.
   for (const char* ts001 : {"Z", "W"}) {
     company.Exec("CO1",
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + std::to_string(rows) +
-                     ") INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
-                     "SELECT '" + ts001 + "','Y','1',printf('D%06d', i),'old'||i,'X','10',printf('%d', i),'A','1'," +
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " +
+                     std::to_string(rows) +
+                     ") INSERT INTO PALTS "
+                     "(TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
+                     "SELECT '" +
+                     ts001 +
+                     "','Y','1',printf('D%06d', i),'old'||i,'X','10',printf('%d', i),'A','1'," +
                      (std::string(ts001) == "Z" ? "hex(randomblob(100))" : "''") + ",0 FROM n;");
   }
   company.Exec("CO1", "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -278,7 +304,8 @@ TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {
   EXPECT_NE(text.find("batchhost: the job raised: "), std::string::npos) << text;
 
   const int commits = ReportedCount(text, "Commits");
-  const auto changed = company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS005 LIKE 'P%'")[0][0];
+  const auto changed =
+      company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS005 LIKE 'P%'")[0][0];
   // The rows of the transaction that could not be kept, and no others.
   EXPECT_GT(ReportedCount(text, "RollBacks"), 0) << text;
   EXPECT_LE(ReportedCount(text, "RollBacks"), 500) << text;
@@ -286,15 +313,20 @@ TEST(Zenk07Faults, FullDiskEndsTheRunWithCountsThatMatchTheTable) {
   EXPECT_LT(commits, rows) << text;
   EXPECT_EQ(std::to_string(commits), changed) << text;
   // Each row holds its old number or its new one.
-  EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS001 = 'W' AND TS005 <> 'old'||TS008 AND "
-                                "TS005 <> printf('P%06d', TS008)")[0][0],
-            "0");
+  EXPECT_EQ(
+      company.Rows("CO1",
+                   "SELECT count(*) FROM PALTS WHERE TS001 = 'W' AND TS005 <> 'old'||TS008 AND "
+                   "TS005 <> printf('P%06d', TS008)")[0][0],
+      "0");
 
   // With room again, a second run finishes the work.
   const int rerun = RunHostWithFileLimit(RLIM_INFINITY, company.Folder() + "rerun.txt");
   EXPECT_EQ(rerun, 0) << TBatchCompany::ReadFile(company.Folder() + "rerun.txt");
-  EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS001 = 'W' AND TS005 = printf('P%06d', TS008)")[0][0],
-            std::to_string(rows));
+  EXPECT_EQ(
+      company.Rows(
+          "CO1",
+          "SELECT count(*) FROM PALTS WHERE TS001 = 'W' AND TS005 = printf('P%06d', TS008)")[0][0],
+      std::to_string(rows));
 }
 
 // The rows of the passes are copied (packed) into the connection's scratch file before
@@ -306,10 +338,13 @@ TEST(Zenk07Faults, FullDiskWhileThePassesAreCopiedEndsTheRunBeforeAnyRowChanges)
   TBatchCompany company;
   // Long sort keys, which the passes read: the copy outgrows the limit long before the
   // table's own pages need writing.
-  company.Exec("CO1", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + std::to_string(rows) +
-                          ") INSERT INTO PALTS (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
-                          "SELECT 'W','Y','1',printf('D%06d', i),'old'||i,'X','10',printf('%d', i),"
-                          "hex(randomblob(200)),'1','',0 FROM n;");
+  company.Exec("CO1",
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " +
+                   std::to_string(rows) +
+                   ") INSERT INTO PALTS "
+                   "(TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) "
+                   "SELECT 'W','Y','1',printf('D%06d', i),'old'||i,'X','10',printf('%d', i),"
+                   "hex(randomblob(200)),'1','',0 FROM n;");
   company.Exec("CO1", "PRAGMA wal_checkpoint(TRUNCATE)");
   const std::string output = company.Folder() + "full.txt";
   const int status = RunHostWithFileLimit(2 << 20, output);
@@ -319,12 +354,17 @@ TEST(Zenk07Faults, FullDiskWhileThePassesAreCopiedEndsTheRunBeforeAnyRowChanges)
   EXPECT_NE(text.find("batchhost: the job raised: "), std::string::npos) << text;
   EXPECT_NE(text.find("Statement: SELECT "), std::string::npos) << text;
   EXPECT_EQ(ReportedCount(text, "Commits"), 0) << text;
-  EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS005 <> 'old'||TS008 OR FLAG <> 0")[0][0], "0");
+  EXPECT_EQ(company.Rows(
+                "CO1", "SELECT count(*) FROM PALTS WHERE TS005 <> 'old'||TS008 OR FLAG <> 0")[0][0],
+            "0");
 
   const int rerun = RunHostWithFileLimit(RLIM_INFINITY, company.Folder() + "rerun.txt");
   EXPECT_EQ(rerun, 0) << TBatchCompany::ReadFile(company.Folder() + "rerun.txt");
-  EXPECT_EQ(company.Rows("CO1", "SELECT count(*) FROM PALTS WHERE TS005 = printf('P%06d', TS008) AND FLAG = 1")[0][0],
-            std::to_string(rows));
+  EXPECT_EQ(
+      company.Rows(
+          "CO1",
+          "SELECT count(*) FROM PALTS WHERE TS005 = printf('P%06d', TS008) AND FLAG = 1")[0][0],
+      std::to_string(rows));
 }
 
 }  // namespace
@@ -343,12 +383,16 @@ TEST(Zenk07Faults, RefusedRowsReasonGoesToTheAlertFileAndBatchhostSaysWhere) {
   const std::string text = TBatchCompany::ReadFile(output);
   EXPECT_NE(text.find("RollBacks: 1 Records"), std::string::npos) << text;
   const std::string alertFile = AlertFileName();
-  EXPECT_NE(text.find("batchhost: 1 row was rolled back and keeps its old value"), std::string::npos) << text;
+  EXPECT_NE(text.find("batchhost: 1 row was rolled back and keeps its old value"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find(alertFile), std::string::npos) << text;
   const std::string alerts = TBatchCompany::ReadFile(alertFile);
-  EXPECT_NE(alerts.find("Zenk07 F1: the database refused a row, which keeps its old value: Update PALTS set "
-                        "TS005=\"P000003\""),
-            std::string::npos)
+  EXPECT_NE(
+      alerts.find(
+          "Zenk07 F1: the database refused a row, which keeps its old value: Update PALTS set "
+          "TS005=\"P000003\""),
+      std::string::npos)
       << alerts;
   EXPECT_NE(alerts.find("number three is taken"), std::string::npos) << alerts;
   // The HTML log keeps its lines: the refused row has none.
@@ -375,7 +419,8 @@ TEST(Zenk07Faults, ServerPathOfTheWrongTypeIsNamedInTheResult) {
   fclose(file);
   TdmZenk07 job(nullptr);
   EXPECT_ANY_THROW(job.RunBatch(RunParams(JobParams("W"))));
-  EXPECT_NE(job.ResultMessage.find("Invalid data type for 'ServerPath'"), std::string::npos) << job.ResultMessage;
+  EXPECT_NE(job.ResultMessage.find("Invalid data type for 'ServerPath'"), std::string::npos)
+      << job.ResultMessage;
 }
 
 }  // namespace

@@ -15,19 +15,20 @@ namespace {
 
 TVariant JobParams(const char* ts001, const char* ts002, const char* ts003, const char* prefix,
                    const char* log = "Y") {
-  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant(ts002), TVariant(ts003), TVariant(prefix),
-                            TVariant(log), TVariant("")});
+  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant(ts002), TVariant(ts003),
+                            TVariant(prefix), TVariant(log), TVariant("")});
 }
 
 TVariant RunParams(const TVariant& jobParams) {
-  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
-                            TVariant("_1")});
+  return TVariant::ArrayOf(
+      {TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"), TVariant("_1")});
 }
 
 // TS005 of each row, by rowid.
 std::map<std::string, std::string> Numbers(const TBatchCompany& company) {
   std::map<std::string, std::string> numbers;
-  for (const auto& row : company.Rows("CO1", "SELECT rowid, TS005 FROM PALTS")) numbers[row[0]] = row[1];
+  for (const auto& row : company.Rows("CO1", "SELECT rowid, TS005 FROM PALTS"))
+    numbers[row[0]] = row[1];
   return numbers;
 }
 
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, Zenk07Test, ::testing::ValuesIn(AllJobSetups()
 // batches end short too) and in batches large enough to be sent in ranges.
 TBatchCompanyOptions OptionsFor(const TJobSetup& setup) {
   TBatchCompanyOptions options = TBatchCompanyOptions::WithDialect(setup.Dialect);
-  if (setup.BatchRows > 1) options.ExtraAliasLines.push_back("BATCH ROWS=" + std::to_string(setup.BatchRows));
+  if (setup.BatchRows > 1)
+    options.ExtraAliasLines.push_back("BATCH ROWS=" + std::to_string(setup.BatchRows));
   return options;
 }
 
@@ -146,7 +148,9 @@ class Zenk07SqliteTest : public ::testing::TestWithParam<TJobSetup> {
   bool Oracle() const { return GetParam().Oracle(); }
   void Run(const TVariant& jobParams) { job.RunBatch(RunParams(jobParams)); }
   std::string Log() const { return TBatchCompany::ReadFile(company.LogFolder() + "Q7_1.htm"); }
-  static bool Refused(const std::string& log) { return log.find("refused a batch") != std::string::npos; }
+  static bool Refused(const std::string& log) {
+    return log.find("refused a batch") != std::string::npos;
+  }
   TBatchCompany company;
   TdmZenk07 job{nullptr};
 };
@@ -157,7 +161,8 @@ TEST_P(Zenk07SqliteTest, RefusedRowIsTheOnlyOneLeftOld) {
   company.Exec("CO1",
                "CREATE TRIGGER refuse BEFORE UPDATE ON PALTS WHEN NEW.TS005 = 'P000002' "
                "BEGIN SELECT RAISE(ABORT, 'number refused'); END");
-  for (const char* key : {"D1", "D2", "D3", "D4"}) company.AddPalts({"W", "Y", "1", key, "old", "X", "10", "1", "A"});
+  for (const char* key : {"D1", "D2", "D3", "D4"})
+    company.AddPalts({"W", "Y", "1", key, "old", "X", "10", "1", "A"});
   Run(JobParams("W", "Y", "1", "P"));
   const std::map<std::string, std::string> expected = {
       {"1", "P000001"}, {"2", "old"}, {"3", "P000003"}, {"4", "P000004"}};
@@ -168,7 +173,8 @@ TEST_P(Zenk07SqliteTest, RefusedRowIsTheOnlyOneLeftOld) {
   EXPECT_EQ(Refused(log), GetParam().BatchRows > 1) << log;
   if (GetParam().BatchRows > 1) {
     // The refused row's batch: the first three rows, or all four in a larger batch.
-    const std::string refused = fmt::format("The database refused a batch of {} rows (", std::min(GetParam().BatchRows, 4));
+    const std::string refused =
+        fmt::format("The database refused a batch of {} rows (", std::min(GetParam().BatchRows, 4));
     EXPECT_NE(log.find(refused), std::string::npos) << log;
     EXPECT_NE(log.find("number refused"), std::string::npos) << log;
   }
@@ -184,7 +190,8 @@ TEST_P(Zenk07SqliteTest, RefusedRowIsTheOnlyOneLeftOld) {
 TEST_P(Zenk07SqliteTest, UpdateSetsAuditColumns) {
   company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""}, 999);
   Run(JobParams("W", "Y", "1", "P"));
-  const auto rows = company.Rows("CO1", "SELECT COMPANY, MODIFIER, FLAG, length(MODI_DATE), CREATOR FROM PALTS");
+  const auto rows =
+      company.Rows("CO1", "SELECT COMPANY, MODIFIER, FLAG, length(MODI_DATE), CREATOR FROM PALTS");
   EXPECT_EQ(rows[0], (std::vector<std::string>{"C1", "U1", Oracle() ? "0" : "1", "17", "<NULL>"}));
 }
 
@@ -226,7 +233,8 @@ TEST(Zenk07, RowChangedDuringTheRunLeavesTheOthersChangedOnce) {
     for (int i = 1; i <= 100; ++i) {
       const std::string ts004 = fmt::format("D{:03}", i);
       const std::string ts005 = fmt::format("P{:06}", i);
-      company.AddPalts({"W", "Y", "1", ts004.c_str(), ts005.c_str(), "X", "10", "1", "A", "1", ""}, 5);
+      company.AddPalts({"W", "Y", "1", ts004.c_str(), ts005.c_str(), "X", "10", "1", "A", "1", ""},
+                       5);
     }
     // Updating the first row changes row 80 behind the job's back.
     company.Exec("CO1",
@@ -264,7 +272,8 @@ TEST(Zenk07, MistypedBatchRowsStopsTheRunBeforeAnyRow) {
     job.RunBatch(RunParams(JobParams("W", "Y", "1", "P")));
     ADD_FAILURE() << "the run went on";
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "BATCH ROWS of alias 'Company' must be a whole number above 0, not '2OO'");
+    EXPECT_EQ(e.Message(),
+              "BATCH ROWS of alias 'Company' must be a whole number above 0, not '2OO'");
   }
   EXPECT_EQ(Numbers(company).at("1"), "o1");
 }
@@ -276,7 +285,8 @@ TEST(Zenk07, UnregisteredCounterStopsTheRunWithItsMessage) {
   company.AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
   TdmZenk07 job(nullptr);
   job.RunBatch(RunParams(JobParams("W", "Y", "1", "P")));
-  EXPECT_EQ(job.ResultMessage.rfind(GB(u8"无法启动后端柜台(Counter)") + "; ", 0), 0u) << job.ResultMessage;
+  EXPECT_EQ(job.ResultMessage.rfind(GB(u8"无法启动后端柜台(Counter)") + "; ", 0), 0u)
+      << job.ResultMessage;
   EXPECT_EQ(Numbers(company).at("1"), "o1");
 }
 
@@ -285,8 +295,8 @@ TEST(Zenk07, SecondPassMovesUpOnlyPastALongFirstPass) {
     int firstPass;
     int start;
   };
-  for (const TCase c : {TCase{0, 20001}, TCase{20000, 20001}, TCase{20001, 30001}, TCase{29999, 30001},
-                        TCase{1000000, 1010001}})
+  for (const TCase c : {TCase{0, 20001}, TCase{20000, 20001}, TCase{20001, 30001},
+                        TCase{29999, 30001}, TCase{1000000, 1010001}})
     EXPECT_EQ(TdmZenk07::SecondPassStart(c.firstPass), c.start) << c.firstPass;
 }
 

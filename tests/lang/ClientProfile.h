@@ -14,17 +14,22 @@ class TClientProfile {
   // uiCodePage: the profile's "UICodePage"; systemCodePage: the registry's ACP.
   TClientProfile(const std::string& uiCodePage, const std::string& systemCodePage,
                  const std::string& dbCodePage = "936") {
-    std::string pattern = (std::filesystem::temp_directory_path() / "baltrove-lang-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "baltrove-lang-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     folder_ = pattern;
     Write("BaltroveC.ini", "[CodePage]\nUICodePage=" + uiCodePage + "\nDBCodePage=" + dbCodePage +
                                "\n[Server Information]\nComputerName=127.0.0.1\n");
-    std::string registry = Write("registry.reg",
-                                 "Windows Registry Editor Version 5.00\n\n"
-                                 "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\n"
-                                 "\"ClientPath\"=\"" + folder_.string() + "/\"\n\n"
-                                 "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\n"
-                                 "\"ACP\"=\"" + systemCodePage + "\"\n");
+    std::string registry =
+        Write("registry.reg",
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\n"
+              "\"ClientPath\"=\"" +
+                  folder_.string() +
+                  "/\"\n\n"
+                  "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\n"
+                  "\"ACP\"=\"" +
+                  systemCodePage + "\"\n");
     if (const char* old = std::getenv("BALTROVE_REGISTRY")) oldRegistry_ = old;
     setenv("BALTROVE_REGISTRY", registry.c_str(), 1);
   }

@@ -61,8 +61,9 @@ struct TSampleForm {
     Converter = new TCodeConverter(&Form);
     Form.SetCaption(GB(u8"主窗口"));
     Form.SetHint(GB(u8"窗口提示"));
-    for (TControl* control : std::initializer_list<TControl*>{Label, Hinted, Group, List, Memo, Combo, Status, View,
-                                                              Tabs, Tree, Grid, Navigator, Edit}) {
+    for (TControl* control :
+         std::initializer_list<TControl*>{Label, Hinted, Group, List, Memo, Combo, Status, View,
+                                          Tabs, Tree, Grid, Navigator, Edit}) {
       control->SetParent(&Form);
     }
     Label->SetName("Label1");
@@ -93,12 +94,13 @@ TEST(CodeConverter, KindsComeFromTheClientProfile) {
     int FormKind;
     bool Translator;
   };
-  for (const TCase& c : {TCase{"936", "936", 0, false}, TCase{"950", "936", 2, true}, TCase{"950", "950", 2, true},
-                         TCase{"936", "950", 4, true}}) {
+  for (const TCase& c : {TCase{"936", "936", 0, false}, TCase{"950", "936", 2, true},
+                         TCase{"950", "950", 2, true}, TCase{"936", "950", 4, true}}) {
     TClientProfile profile(c.UICodePage, c.SysCodePage);
     TCodeConverter converter(nullptr);
     EXPECT_EQ(converter.FormKind(), c.FormKind) << c.UICodePage << " on " << c.SysCodePage;
-    EXPECT_EQ(converter.Translator() != nullptr, c.Translator) << c.UICodePage << " on " << c.SysCodePage;
+    EXPECT_EQ(converter.Translator() != nullptr, c.Translator)
+        << c.UICodePage << " on " << c.SysCodePage;
     EXPECT_EQ(converter.UICodePage(), c.UICodePage);
     EXPECT_EQ(converter.SysCodePage(), c.SysCodePage);
   }
@@ -172,7 +174,8 @@ TEST(CodeConverter, Big5InterfaceSwitchesFontsListsAndMenus) {
   TClientProfile profile("950", "936");
   TSampleForm sample;
   sample.Converter->ConvertComponents(sample.Form, "", true);
-  for (TControl* control : std::initializer_list<TControl*>{sample.Label, sample.List, sample.Combo, sample.View}) {
+  for (TControl* control :
+       std::initializer_list<TControl*>{sample.Label, sample.List, sample.Combo, sample.View}) {
     EXPECT_EQ(control->Font().Name(), "SimSun") << control->ClassName();
     EXPECT_EQ(control->Font().Charset(), CHINESEBIG5_CHARSET) << control->ClassName();
   }
@@ -239,7 +242,8 @@ TEST(CodeConverter, TabSetKeepsItsTabIndex) {
 TEST(CodeConverter, ListViewConvertsColumnsItemsAndExistingSubItems) {
   TClientProfile profile("950", "936");
   TSampleForm sample;
-  for (const char8_t* caption : {u8"编号", u8"名称", u8"备注"}) sample.View->Columns().Add().SetCaption(GB(caption));
+  for (const char8_t* caption : {u8"编号", u8"名称", u8"备注"})
+    sample.View->Columns().Add().SetCaption(GB(caption));
   TListItem& item = sample.View->Items().Add();
   item.SetCaption(GB(u8"货品"));
   item.SubItems().Add(GB(u8"螺丝"));
@@ -299,9 +303,10 @@ TEST(CodeConverter, SetFontCharsetFollowsTheKindTable) {
     const char* Name;
     TFontCharset Charset;
   };
-  for (const TCase& c : {TCase{0, "SimSun", GB2312_CHARSET}, TCase{1, "SimSun", GB2312_CHARSET},
-                         TCase{2, "SimSun", CHINESEBIG5_CHARSET}, TCase{3, "SimSun", CHINESEBIG5_CHARSET},
-                         TCase{4, "SimSun", GB2312_CHARSET}, TCase{9, "Arial", ANSI_CHARSET}}) {
+  for (const TCase& c :
+       {TCase{0, "SimSun", GB2312_CHARSET}, TCase{1, "SimSun", GB2312_CHARSET},
+        TCase{2, "SimSun", CHINESEBIG5_CHARSET}, TCase{3, "SimSun", CHINESEBIG5_CHARSET},
+        TCase{4, "SimSun", GB2312_CHARSET}, TCase{9, "Arial", ANSI_CHARSET}}) {
     TFont font;
     font.SetName("Arial");
     font.SetCharset(ANSI_CHARSET);
@@ -334,7 +339,8 @@ TEST_F(ConvertValue, TextAndKinds) {
 
 TEST_F(ConvertValue, OneDimensionalArrayIsConvertedElementByElement) {
   TVariant nested = TVariant::ArrayOf({TVariant(GB(u8"门市"))});
-  TVariant value = TVariant::ArrayOf({TVariant(GB(u8"后台")), TVariant(), nested, TVariant::Null()});
+  TVariant value =
+      TVariant::ArrayOf({TVariant(GB(u8"后台")), TVariant(), nested, TVariant::Null()});
   TVariant result = converter_.ConvertValue(2, value);
   EXPECT_EQ(result[0].AsString(), B5(u8"後臺"));
   EXPECT_EQ(result[1].VarType(), TVarType::String);
@@ -378,9 +384,13 @@ TEST(CodeConverter, ExceptionListLeavesNamedPropertiesAlone) {
   hintLabel->SetName("HintLabel");
   hintLabel->SetCaption(GB(u8"后台"));
   hintLabel->SetHint(GB(u8"简体"));
-  sample.Converter->ExceptList().Add("label1\x03" "Caption");
+  sample.Converter->ExceptList().Add(
+      "label1\x03"
+      "Caption");
   sample.Converter->ExceptList().Add("UNTOUCHED\x03");
-  sample.Converter->ExceptList().Add("HintLabel\x03" "Caption");
+  sample.Converter->ExceptList().Add(
+      "HintLabel\x03"
+      "Caption");
   sample.Converter->ConvertComponents(sample.Form, "X", true);
   EXPECT_EQ(sample.Label->Caption(), GB(u8"后台"));
   EXPECT_EQ(sample.Label->Hint(), B5(u8"簡體"));
@@ -395,7 +405,9 @@ TEST(CodeConverter, ExceptionListLeavesNamedPropertiesAlone) {
 TEST(CodeConverter, ExceptionListCountsOnlyWithTheSwitch) {
   TClientProfile profile("950", "936");
   TSampleForm sample;
-  sample.Converter->ExceptList().Add("Label1\x03" "Caption");
+  sample.Converter->ExceptList().Add(
+      "Label1\x03"
+      "Caption");
   sample.Converter->ConvertComponents(sample.Form, "", true);
   EXPECT_EQ(sample.Label->Caption(), B5(u8"後臺"));
 }

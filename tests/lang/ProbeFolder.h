@@ -13,7 +13,8 @@ class TProbeFolder {
  public:
   // library: the file to place beside the probe as Ravodurura.so; empty for none.
   explicit TProbeFolder(const std::string& library) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "baltrove-probe-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "baltrove-probe-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     folder_ = pattern;
     std::filesystem::copy_file(TRANSLATOR_PROBE, folder_ / "lang_translator_probe");

@@ -80,7 +80,9 @@ TEST_F(Ravodurura, CharacterTheTargetLacksBecomesQuestionMark) {
 }
 
 TEST_F(Ravodurura, InvalidSourceBytesBecomeQuestionMarks) {
-  std::string broken = "A\xFF" "B";
+  std::string broken =
+      "A\xFF"
+      "B";
   EXPECT_EQ(Call(toBig5_, broken), "A?B");
   std::string cut = Gb(u8"中");
   cut.pop_back();  // a lead byte without its trail byte

@@ -21,7 +21,8 @@ bool LibraryLoaded() {
   bool found = false;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
-        if (info->dlpi_name && std::strstr(info->dlpi_name, "Ravodurura.so")) *static_cast<bool*>(data) = true;
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "Ravodurura.so"))
+          *static_cast<bool*>(data) = true;
         return 0;
       },
       &found);

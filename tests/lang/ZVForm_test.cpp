@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string B5(const char8_t* text) { return ConvertCodePage(reinterpret_cast<const char*>(text), 65001, 950); }
+std::string B5(const char8_t* text) {
+  return ConvertCodePage(reinterpret_cast<const char*>(text), 65001, 950);
+}
 
 TEST(ZVForm, CreatedWithTheBaseFormDesign) {
   TClientProfile profile("936", "936");

@@ -16,7 +16,8 @@ TEST(HidePassword, ReplacesWholeValuesOnly) {
       {"a", "database unavailable at startup", "database unavailable at startup"},
       {"a", "Login failed (password 'a')", "Login failed (password '****')"},
       {"a", "PWD=a;UID=alice", "PWD=****;UID=alice"},
-      {"secret", "secretary and secrets stay; secret goes", "secretary and secrets stay; **** goes"},
+      {"secret", "secretary and secrets stay; secret goes",
+       "secretary and secrets stay; **** goes"},
       {"s3cr3t", "connect \"s3cr3t\" failed", "connect \"****\" failed"},
       // Connection strings: the value of PWD and PASSWORD, whatever it holds.
       {"pw", "DRIVER={X};pwd=pw;UID=u", "DRIVER={X};pwd=****;UID=u"},

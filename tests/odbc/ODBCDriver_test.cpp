@@ -1,7 +1,6 @@
 // TDatabase and TQuery over the ODBC driver against the PostgreSQL test server.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -24,13 +23,17 @@ std::unique_ptr<TQuery> MakeQuery(const std::string& sql) {
   return query;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class ODBCDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server = TPgServer::FromEnvironment();
-    if (!server) GTEST_SKIP() << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
+    if (!server)
+      GTEST_SKIP()
+          << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
     company = std::make_unique<TPgCompany>(*server, options);
   }
 
@@ -52,7 +55,8 @@ class ODBCDriverTest : public ::testing::Test {
 
   void Exec(const std::string& sql, const std::vector<std::string>& values = {}) {
     auto query = MakeQuery(sql);
-    for (size_t i = 0; i < values.size(); ++i) query->Params(static_cast<int>(i)).SetAsString(values[i]);
+    for (size_t i = 0; i < values.size(); ++i)
+      query->Params(static_cast<int>(i)).SetAsString(values[i]);
     query->ExecSQL();
   }
 
@@ -72,10 +76,13 @@ class ODBCDriverTest : public ::testing::Test {
 // updated on the same connection and committed in between, as the job does.
 void UpdateWhileTwoSelectsAreOpen(TPgCompany& company, TDatabase& database) {
   company.Admin().Exec(
-      "INSERT INTO co1.palts (id, TS001, TS005) SELECT g, 'W', 'o' || g FROM generate_series(1, 2500) g");
+      "INSERT INTO co1.palts (id, TS001, TS005) SELECT g, 'W', 'o' || g FROM generate_series(1, "
+      "2500) g");
   database.StartTransaction();
-  auto even = MakeQuery("SELECT id, ctid AS ZVROWID FROM CO1.PALTS WHERE MOD(id, 2) = 0 ORDER BY id");
-  auto odd = MakeQuery("SELECT id, ctid AS ZVROWID FROM CO1.PALTS WHERE MOD(id, 2) = 1 ORDER BY id DESC");
+  auto even =
+      MakeQuery("SELECT id, ctid AS ZVROWID FROM CO1.PALTS WHERE MOD(id, 2) = 0 ORDER BY id");
+  auto odd =
+      MakeQuery("SELECT id, ctid AS ZVROWID FROM CO1.PALTS WHERE MOD(id, 2) = 1 ORDER BY id DESC");
   even->Open();
   odd->Open();
   EXPECT_EQ(even->RecordCount(), 1250);
@@ -101,7 +108,8 @@ void UpdateWhileTwoSelectsAreOpen(TPgCompany& company, TDatabase& database) {
   EXPECT_TRUE(odd->Eof());
   database.Commit();
   EXPECT_EQ(updates, 2500);
-  EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'n' || id"), "2500");
+  EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'n' || id"),
+            "2500");
 }
 
 TEST_F(ODBCDriverTest, SelectsStayReadableWhileUpdatesCommitInBetween) {
@@ -143,8 +151,9 @@ class ODBCDriverNoRollbackTest : public ODBCDriverTest {
 };
 
 TEST_F(ODBCDriverNoRollbackTest, SelectThatCannotBeReadBeforeTheRollbackSaysSo) {
-  company->Admin().Exec("INSERT INTO co1.palts (id, TS001) SELECT g, lpad(g::text, 5, '0') "
-                        "FROM generate_series(1, 2500) g");
+  company->Admin().Exec(
+      "INSERT INTO co1.palts (id, TS001) SELECT g, lpad(g::text, 5, '0') "
+      "FROM generate_series(1, 2500) g");
   TDatabase& database = Open();
   auto query = MakeQuery("SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
   query->Open();
@@ -156,7 +165,8 @@ TEST_F(ODBCDriverNoRollbackTest, SelectThatCannotBeReadBeforeTheRollbackSaysSo) 
   });
   EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::SqlError);
   EXPECT_EQ(error.Errors.front().Message,
-            "The select's result set was closed by a rollback: the ODBC driver of alias 'PgCompany' closes open "
+            "The select's result set was closed by a rollback: the ODBC driver of alias "
+            "'PgCompany' closes open "
             "result sets at a rollback; open the select again");
   EXPECT_EQ(error.Statement, "SELECT TS001 FROM CO1.PALTS ORDER BY TS001");
   EXPECT_FALSE(query->Active());
@@ -168,7 +178,8 @@ TEST_F(ODBCDriverTest, GBTextsRoundTripAndAreStoredAsCharacters) {
   const std::string text = GB(u8"中文批次");
   Open();
   Exec("INSERT INTO CO1.PALTS (id, TS001) VALUES (1, :T)", {text});
-  auto query = MakeQuery("SELECT TS001 FROM CO1.PALTS WHERE TS001=:T AND TS001 LIKE '" + GB(u8"中") + "%'");
+  auto query =
+      MakeQuery("SELECT TS001 FROM CO1.PALTS WHERE TS001=:T AND TS001 LIKE '" + GB(u8"中") + "%'");
   query->Params(0).SetAsString(text);
   query->Open();
   ASSERT_FALSE(query->Eof());
@@ -199,7 +210,8 @@ TEST_F(ODBCDriverTest, LongAndShortTextsAreReadWhole) {
   Open();
   const std::string gb = GB(u8"中文");
   auto query = MakeQuery(
-      "SELECT repeat(:X, g) AS L, CAST(:G AS varchar(2)) AS V, g AS N FROM generate_series(1, 3) g ORDER BY g");
+      "SELECT repeat(:X, g) AS L, CAST(:G AS varchar(2)) AS V, g AS N FROM generate_series(1, 3) g "
+      "ORDER BY g");
   query->Params(0).SetAsString(std::string(9000, 'x'));
   query->Params(1).SetAsString(gb);
   query->Open();
@@ -220,7 +232,8 @@ TEST_F(ODBCDriverTest, FailedStatementLeavesTheTransactionUsable) {
   TDatabase& database = Open();
   database.StartTransaction();
   Exec("UPDATE CO1.PALTS SET TS005='a' WHERE TS001=:K", {"A"});
-  EDBEngineError error = EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET FLAG=:F WHERE TS001='A'", {"x"}); });
+  EDBEngineError error =
+      EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET FLAG=:F WHERE TS001='A'", {"x"}); });
   EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::InvalidParam) << error.Message();
   Exec("UPDATE CO1.PALTS SET TS005='b' WHERE TS001=:K", {"B"});
   database.Commit();
@@ -240,7 +253,8 @@ TEST_F(ODBCQueryTimeoutTest, UpdateWaitingOnALockedRowGivesUpAndTheTransactionGo
   TDatabase& database = Open();
   database.StartTransaction();
   Exec("UPDATE CO1.PALTS SET TS005='a' WHERE TS001=:K", {"A"});
-  EDBEngineError error = EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET TS005='b' WHERE TS001=:K", {"B"}); });
+  EDBEngineError error =
+      EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET TS005='b' WHERE TS001=:K", {"B"}); });
   EXPECT_TRUE(Contains(error.Message(), "[57014]")) << error.Message();
   EXPECT_TRUE(Contains(error.Message(), "statement timeout")) << error.Message();
   Exec("UPDATE CO1.PALTS SET TS005='c' WHERE TS001=:K", {"C"});
@@ -254,7 +268,8 @@ TEST_F(ODBCDriverTest, WrongPasswordIsAClearErrorWithoutThePassword) {
   db = MakeDatabase(wrong);
   EDBEngineError error = EngineErrorOf([&] { db->Open(); });
   EXPECT_EQ(error.Errors.front().ErrorCode, DBIERR::CantConnect);
-  EXPECT_TRUE(Contains(error.Message(), "Cannot connect to the server of alias 'PgCompany'")) << error.Message();
+  EXPECT_TRUE(Contains(error.Message(), "Cannot connect to the server of alias 'PgCompany'"))
+      << error.Message();
   EXPECT_TRUE(Contains(error.Message(), "password authentication failed")) << error.Message();
   EXPECT_FALSE(Contains(error.Message(), "Wr0ng")) << error.Message();
   EXPECT_FALSE(db->Connected());
@@ -301,9 +316,12 @@ TEST_F(ODBCDriverTest, DroppedConnectionIsAClearErrorAndCommitDoesNotPretend) {
   Exec("UPDATE CO1.PALTS SET TS005='new' WHERE TS001=:K", {"A"});
   TPgAdmin other(*server);
   EXPECT_EQ(other.Scalar("SELECT pg_terminate_backend(" + pid + ")"), "1");
-  EDBEngineError lost = EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET TS005='new' WHERE TS001=:K", {"B"}); });
+  EDBEngineError lost =
+      EngineErrorOf([&] { Exec("UPDATE CO1.PALTS SET TS005='new' WHERE TS001=:K", {"B"}); });
   EXPECT_EQ(lost.Errors.front().ErrorCode, DBIERR::ConnectionLost) << lost.Message();
-  EXPECT_TRUE(Contains(lost.Message(), "The connection to the server of alias 'PgCompany' was lost")) << lost.Message();
+  EXPECT_TRUE(
+      Contains(lost.Message(), "The connection to the server of alias 'PgCompany' was lost"))
+      << lost.Message();
   EDBEngineError commit = EngineErrorOf([&] { database.Commit(); });
   EXPECT_EQ(commit.Errors.front().ErrorCode, DBIERR::ConnectionLost) << commit.Message();
   EDBEngineError later = EngineErrorOf([&] { BackendPid(); });

@@ -45,16 +45,17 @@ TEST(QuoteAttributeValue, BracesOnlyWhatADriverWouldMisread) {
     const char* value;
     const char* quoted;
   };
-  for (const TCase& c : {TCase{"plain", "plain"}, TCase{"", ""}, TCase{"a;b", "{a;b}"}, TCase{"a}b", "{a}}b}"},
-                         TCase{"{a", "{{a}"}, TCase{"a=b", "{a=b}"}, TCase{" a", "{ a}"}, TCase{"a ", "{a }"},
-                         TCase{"p@ss'w\"d", "p@ss'w\"d"}}) {
+  for (const TCase& c :
+       {TCase{"plain", "plain"}, TCase{"", ""}, TCase{"a;b", "{a;b}"}, TCase{"a}b", "{a}}b}"},
+        TCase{"{a", "{{a}"}, TCase{"a=b", "{a=b}"}, TCase{" a", "{ a}"}, TCase{"a ", "{a }"},
+        TCase{"p@ss'w\"d", "p@ss'w\"d"}}) {
     EXPECT_EQ(QuoteAttributeValue(c.value), c.quoted) << c.value;
   }
 }
 
 TEST(ComposeConnectionString, ConnectionCredentialsReplaceTheAliasOwn) {
-  std::string composed = ComposeConnectionString("DRIVER={X};uid=old;Server=s;PWD=oldpw;Database=olddb;Port=5",
-                                                 "batch", "new", "SYS");
+  std::string composed = ComposeConnectionString(
+      "DRIVER={X};uid=old;Server=s;PWD=oldpw;Database=olddb;Port=5", "batch", "new", "SYS");
   EXPECT_EQ(composed, "DRIVER={X};Server=s;Port=5;UID=batch;PWD=new;DATABASE=SYS");
 }
 
@@ -91,14 +92,17 @@ TEST(CountStatement, LeavesOutTheFinalOrderOnly) {
     const char* count;
   };
   for (const TCase& c : {
-           TCase{"SELECT * FROM T order by A,B", "SELECT COUNT(*) FROM (\nSELECT * FROM T \n) ZVCOUNT"},
+           TCase{"SELECT * FROM T order by A,B",
+                 "SELECT COUNT(*) FROM (\nSELECT * FROM T \n) ZVCOUNT"},
            TCase{"SELECT * FROM T ;  ", "SELECT COUNT(*) FROM (\nSELECT * FROM T\n) ZVCOUNT"},
            TCase{"SELECT * FROM (SELECT A FROM T ORDER BY A) X WHERE B='order by'",
-                 "SELECT COUNT(*) FROM (\nSELECT * FROM (SELECT A FROM T ORDER BY A) X WHERE B='order by'\n) ZVCOUNT"},
+                 "SELECT COUNT(*) FROM (\nSELECT * FROM (SELECT A FROM T ORDER BY A) X WHERE "
+                 "B='order by'\n) ZVCOUNT"},
            TCase{"SELECT * FROM T ORDER BY A LIMIT 5",
                  "SELECT COUNT(*) FROM (\nSELECT * FROM T ORDER BY A LIMIT 5\n) ZVCOUNT"},
            TCase{"SELECT * FROM T ORDER BY A OFFSET 2 ROWS FETCH NEXT 3 ROWS ONLY",
-                 "SELECT COUNT(*) FROM (\nSELECT * FROM T ORDER BY A OFFSET 2 ROWS FETCH NEXT 3 ROWS ONLY\n) ZVCOUNT"},
+                 "SELECT COUNT(*) FROM (\nSELECT * FROM T ORDER BY A OFFSET 2 ROWS FETCH NEXT 3 "
+                 "ROWS ONLY\n) ZVCOUNT"},
        }) {
     EXPECT_EQ(CountStatement(c.select), c.count) << c.select;
   }
@@ -165,8 +169,8 @@ TEST(ConnectODBC, AliasWithoutConnectionStringIsAClearError) {
 }
 
 TEST(ConnectODBC, BufferResultsTakesOnlyYesOrNo) {
-  TConnectSettings settings =
-      SettingsWith({"DRIVER=ODBC", "CONNECTION STRING=DRIVER={No Such Driver}", "BUFFER RESULTS=maybe"});
+  TConnectSettings settings = SettingsWith(
+      {"DRIVER=ODBC", "CONNECTION STRING=DRIVER={No Such Driver}", "BUFFER RESULTS=maybe"});
   try {
     ConnectODBC(settings);
     ADD_FAILURE() << "connected";
@@ -177,7 +181,8 @@ TEST(ConnectODBC, BufferResultsTakesOnlyYesOrNo) {
 }
 
 TEST(ConnectODBC, UnknownDriverIsAClearErrorWithoutThePassword) {
-  TConnectSettings settings = SettingsWith({"DRIVER=ODBC", "CONNECTION STRING=DRIVER={No Such Driver};SERVER=x"});
+  TConnectSettings settings =
+      SettingsWith({"DRIVER=ODBC", "CONNECTION STRING=DRIVER={No Such Driver};SERVER=x"});
   settings.Dialect = TSqlDialect::ORACLE;
   settings.UserName = "u";
   settings.Password = "s3cr;t";
@@ -186,7 +191,8 @@ TEST(ConnectODBC, UnknownDriverIsAClearErrorWithoutThePassword) {
     ADD_FAILURE() << "connected";
   } catch (const EDBEngineError& e) {
     EXPECT_EQ(e.Errors.at(0).ErrorCode, DBIERR::CantConnect);
-    EXPECT_NE(e.Message().find("Cannot connect to the server of alias 'Srv'"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("Cannot connect to the server of alias 'Srv'"), std::string::npos)
+        << e.Message();
     EXPECT_NE(e.Message().find("No Such Driver"), std::string::npos) << e.Message();
     EXPECT_EQ(e.Message().find("s3cr"), std::string::npos) << e.Message();
   }

@@ -1,5 +1,6 @@
 // The TS005 job through ODBC against PostgreSQL under faults: what the result and the
 // log claim is what the table holds, whatever the server or the driver undoes.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,8 +13,6 @@
 #include <optional>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "PgCompany.h"
 #include "job/Zenk07SD.h"
 #include "support/JobRuns.h"
@@ -25,9 +24,11 @@ using namespace job_test;
 // Rows 1 to `rows`, numbered in the order of their id; TS008 holds the id.
 void AddRows(TPgCompany& company, int rows) {
   company.Admin().Exec(
-      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, TS009, TS026, FLAG) "
+      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, TS009, "
+      "TS026, FLAG) "
       "SELECT g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old' || g, 'X', '10', g::text, 'A', '1', 5 "
-      "FROM generate_series(1, " + std::to_string(rows) + ") g");
+      "FROM generate_series(1, " +
+      std::to_string(rows) + ") g");
 }
 
 // Rows holding their new number; every row must hold its old or its new one, and a
@@ -36,8 +37,9 @@ int ChangedRows(TPgCompany& company) {
   EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old' || id AND "
                                    "TS005 <> 'P' || lpad(id::text, 6, '0')"),
             "0");
-  EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE FLAG <> CASE WHEN TS005 LIKE 'P%' "
-                                   "THEN 6 ELSE 5 END"),
+  EXPECT_EQ(company.Admin().Scalar(
+                "SELECT count(*) FROM co1.palts WHERE FLAG <> CASE WHEN TS005 LIKE 'P%' "
+                "THEN 6 ELSE 5 END"),
             "0");
   return std::stoi(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 LIKE 'P%'"));
 }
@@ -52,7 +54,9 @@ class Zenk07PgFaultTest : public ::testing::TestWithParam<TPgFaultCase> {
  protected:
   void SetUp() override {
     server = TPgServer::FromEnvironment();
-    if (!server) GTEST_SKIP() << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
+    if (!server)
+      GTEST_SKIP()
+          << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
     TPgCompanyOptions options;
     options.Protocol = GetParam().Protocol;
     options.ExtraAliasLines = {"BATCH ROWS=" + std::to_string(GetParam().BatchRows),
@@ -72,8 +76,8 @@ class Zenk07PgFaultTest : public ::testing::TestWithParam<TPgFaultCase> {
 TEST_P(Zenk07PgFaultTest, RefusedRowIsTheOnlyOneOldAndCountsAndLogAgreeWithTheTable) {
   const TPgFaultCase c = GetParam();
   AddRows(*company, Rows);
-  company->Admin().Exec("ALTER TABLE co1.palts ADD CONSTRAINT refused CHECK (TS005 <> '" + NumberOf(c.RefusedRow) +
-                        "')");
+  company->Admin().Exec("ALTER TABLE co1.palts ADD CONSTRAINT refused CHECK (TS005 <> '" +
+                        NumberOf(c.RefusedRow) + "')");
   {
     TdmZenk07 job(nullptr);
     job.RunBatch(RunParams());
@@ -83,13 +87,15 @@ TEST_P(Zenk07PgFaultTest, RefusedRowIsTheOnlyOneOldAndCountsAndLogAgreeWithTheTa
     EXPECT_EQ(job.CommitCount, changed);
     EXPECT_EQ(job.RollBackCount, 1);
     EXPECT_EQ(Count(log, "\r\nUpdate PALTS set TS005="), changed) << log;
-    EXPECT_EQ(company->Admin().Scalar("SELECT TS005 FROM co1.palts WHERE id = " + std::to_string(c.RefusedRow)),
+    EXPECT_EQ(company->Admin().Scalar("SELECT TS005 FROM co1.palts WHERE id = " +
+                                      std::to_string(c.RefusedRow)),
               "old" + std::to_string(c.RefusedRow));
   }
   company->Admin().Exec("ALTER TABLE co1.palts DROP CONSTRAINT refused");
   TdmZenk07 rerun(nullptr);
   rerun.RunBatch(RunParams());
-  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'P' || lpad(id::text, 6, '0')"),
+  EXPECT_EQ(company->Admin().Scalar(
+                "SELECT count(*) FROM co1.palts WHERE TS005 = 'P' || lpad(id::text, 6, '0')"),
             std::to_string(Rows));
   EXPECT_EQ(rerun.RollBackCount, 0);
 }
@@ -105,10 +111,11 @@ std::vector<TPgFaultCase> PgFaultCases() {
 INSTANTIATE_TEST_SUITE_P(Places, Zenk07PgFaultTest, ::testing::ValuesIn(PgFaultCases()),
                          [](const ::testing::TestParamInfo<TPgFaultCase>& paramInfo) {
                            const TPgFaultCase& c = paramInfo.param;
-                           return fmt::format("{}_{}_Row{}", c.BatchRows > 1 ? "Batches" : "RowByRow",
-                                              std::string(c.Protocol) == "7.4-2" ? "StatementRollback"
-                                                                                 : "TransactionRollback",
-                                              c.RefusedRow);
+                           return fmt::format(
+                               "{}_{}_Row{}", c.BatchRows > 1 ? "Batches" : "RowByRow",
+                               std::string(c.Protocol) == "7.4-2" ? "StatementRollback"
+                                                                  : "TransactionRollback",
+                               c.RefusedRow);
                          });
 
 // ---------------------------------------------------------------------------------
@@ -122,8 +129,9 @@ pid_t StartHost(const std::string& output) {
     freopen(output.c_str(), "w", stdout);
     dup2(fileno(stdout), fileno(stderr));
     const std::string host = BinDir() + "batchhost";
-    execl(host.c_str(), host.c_str(), "--progress", "none", "--queue", "S1", "--company", "C1", "--user", "U1",
-          "--database", "CO1", "--job-params", R"(["","W","Y","1","P","Y",""])", static_cast<char*>(nullptr));
+    execl(host.c_str(), host.c_str(), "--progress", "none", "--queue", "S1", "--company", "C1",
+          "--user", "U1", "--database", "CO1", "--job-params", R"(["","W","Y","1","P","Y",""])",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -142,11 +150,15 @@ TEST(Zenk07PgFaults, SessionDroppedAtAnyMomentEndsTheRunCleanlyAndARerunFinishes
     const pid_t pid = StartHost(output);
     // From the start of the run to well past its usual end, spread over the trials.
     std::this_thread::sleep_for(std::chrono::milliseconds(10 + trial * 25));
-    killer.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
-                "pid <> pg_backend_pid() AND pid <> " + spared);
+    killer.Exec(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+        "AND "
+        "pid <> pg_backend_pid() AND pid <> " +
+        spared);
     const int status = WaitFor(pid);
     const std::string text = ReadFile(output);
-    ASSERT_TRUE(status == 0 || status == 1) << "trial " << trial << " status " << status << "\n" << text;
+    ASSERT_TRUE(status == 0 || status == 1) << "trial " << trial << " status " << status << "\n"
+                                            << text;
     const int changed = ChangedRows(company);
     // A run stopped before its first row reports no counts at all.
     const int reported = ReportedCount(text, "Commits");
@@ -157,7 +169,8 @@ TEST(Zenk07PgFaults, SessionDroppedAtAnyMomentEndsTheRunCleanlyAndARerunFinishes
 
     const int rerun = WaitFor(StartHost(company.Folder() + "rerun.txt"));
     EXPECT_EQ(rerun, 0) << ReadFile(company.Folder() + "rerun.txt");
-    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'P' || lpad(id::text, 6, '0')"),
+    EXPECT_EQ(company.Admin().Scalar(
+                  "SELECT count(*) FROM co1.palts WHERE TS005 = 'P' || lpad(id::text, 6, '0')"),
               std::to_string(rows))
         << "trial " << trial;
   }
@@ -173,40 +186,48 @@ namespace {
 TEST(Zenk07PgFaults, CallerValuesSelectOnlyTheirOwnRowsOrStopTheRun) {
   SKIP_WITHOUT_PG_SERVER(server);
   TPgCompany company(*server);
-  const std::string values[] = {"O'Neil", "x' or '1'='1", "X$$Y", "a--b", "a/*b", "a;DELETE FROM co1.palts",
-                                "line\nbreak"};
+  const std::string values[] = {
+      "O'Neil", "x' or '1'='1", "X$$Y", "a--b", "a/*b", "a;DELETE FROM co1.palts", "line\nbreak"};
   int id = 0;
   for (const std::string& value : values) {
-    company.Admin().Exec("INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
-                         "VALUES (" + std::to_string(++id) + ", " + TPgCompany::Literal(value.c_str()) +
-                         ", 'Y', '1', 'D1', 'old', 'X', '10', '1', 0)");
+    company.Admin().Exec(
+        "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
+        "VALUES (" +
+        std::to_string(++id) + ", " + TPgCompany::Literal(value.c_str()) +
+        ", 'Y', '1', 'D1', 'old', 'X', '10', '1', 0)");
   }
-  company.Admin().Exec("INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
-                       "VALUES (100, 'XCO1.Y', 'Y', '1', 'D1', 'old', 'X', '10', '1', 0)");
+  company.Admin().Exec(
+      "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
+      "VALUES (100, 'XCO1.Y', 'Y', '1', 'D1', 'old', 'X', '10', '1', 0)");
   for (const std::string& value : values) {
-    const TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant(value), TVariant("Y"), TVariant("1"),
-                                                  TVariant("N"), TVariant("Y"), TVariant("")});
+    const TVariant jobParams =
+        TVariant::ArrayOf({TVariant(""), TVariant(value), TVariant("Y"), TVariant("1"),
+                           TVariant("N"), TVariant("Y"), TVariant("")});
     TdmZenk07 job(nullptr);
-    job.RunBatch(TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
-                                    TVariant("_1")}));
+    job.RunBatch(TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams,
+                                    TVariant("CO1"), TVariant("_1")}));
     EXPECT_EQ(job.CommitCount, 1) << value;
-    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old'"), "1") << value;
-    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old' AND TS001 = " +
-                                     TPgCompany::Literal(value.c_str())),
-              "1")
+    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old'"), "1")
+        << value;
+    EXPECT_EQ(
+        company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old' AND TS001 = " +
+                               TPgCompany::Literal(value.c_str())),
+        "1")
         << value;
     company.Admin().Exec("UPDATE co1.palts SET TS005 = 'old'");
   }
-  for (const char* name : {"CO1.ADMMF; UPDATE CO1.PALTS SET TS005='PWNED'; SELECT MF004 FROM CO1", "CO1 --",
-                           "co1.palts P, CO1.ADMMF /*"}) {
-    const TVariant jobParams = TVariant::ArrayOf({TVariant(""), TVariant("O'Neil"), TVariant("Y"), TVariant("1"),
-                                                  TVariant("N"), TVariant("Y"), TVariant("")});
+  for (const char* name : {"CO1.ADMMF; UPDATE CO1.PALTS SET TS005='PWNED'; SELECT MF004 FROM CO1",
+                           "CO1 --", "co1.palts P, CO1.ADMMF /*"}) {
+    const TVariant jobParams =
+        TVariant::ArrayOf({TVariant(""), TVariant("O'Neil"), TVariant("Y"), TVariant("1"),
+                           TVariant("N"), TVariant("Y"), TVariant("")});
     TdmZenk07 job(nullptr);
-    EXPECT_THROW(job.RunBatch(TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams,
-                                                 TVariant(name), TVariant("_1")})),
+    EXPECT_THROW(job.RunBatch(TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"),
+                                                 jobParams, TVariant(name), TVariant("_1")})),
                  EDatabaseError)
         << name;
-    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old'"), "0") << name;
+    EXPECT_EQ(company.Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 <> 'old'"), "0")
+        << name;
   }
 }
 

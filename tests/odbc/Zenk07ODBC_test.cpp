@@ -17,22 +17,26 @@
 namespace {
 
 TVariant JobParams(const char* ts001, const char* ts002, const char* ts003, const char* prefix) {
-  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant(ts002), TVariant(ts003), TVariant(prefix),
-                            TVariant("Y"), TVariant("")});
+  return TVariant::ArrayOf({TVariant(""), TVariant(ts001), TVariant(ts002), TVariant(ts003),
+                            TVariant(prefix), TVariant("Y"), TVariant("")});
 }
 
 TVariant RunParams(const TVariant& jobParams) {
-  return TVariant::ArrayOf({TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"),
-                            TVariant("_1")});
+  return TVariant::ArrayOf(
+      {TVariant("Q7"), TVariant("C1"), TVariant("U1"), jobParams, TVariant("CO1"), TVariant("_1")});
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class Zenk07PgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server = TPgServer::FromEnvironment();
-    if (!server) GTEST_SKIP() << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
+    if (!server)
+      GTEST_SKIP()
+          << "No PostgreSQL server: run scripts/pgtest.sh, which starts one and sets BALTROVE_PG_*";
     company = std::make_unique<TPgCompany>(*server, options);
     job = std::make_unique<TdmZenk07>(nullptr);
   }
@@ -90,8 +94,8 @@ TEST_P(Zenk07PgRowIdTest, UpdateSetsAuditColumnsWithModAndTheLocalClock) {
   const std::string before = FormatDateTime("YYYYMMDDHHNNSSZZZ", Now());
   Run(JobParams("W", "Y", "1", "P"));
   const std::string after = FormatDateTime("YYYYMMDDHHNNSSZZZ", Now());
-  const auto rows =
-      company->Admin().Rows("SELECT COMPANY, MODIFIER, FLAG, MODI_DATE, CREATOR FROM co1.palts ORDER BY id");
+  const auto rows = company->Admin().Rows(
+      "SELECT COMPANY, MODIFIER, FLAG, MODI_DATE, CREATOR FROM co1.palts ORDER BY id");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][0], "C1");
   EXPECT_EQ(rows[0][1], "U1");
@@ -129,12 +133,14 @@ TEST_F(Zenk07PgWithoutRowIdTest, TwinRowsAreRolledBackAndTheRunGoesOn) {
 // A row the server refuses is one rollback; the rows before and after it in the same
 // transaction keep their numbers.
 TEST_F(Zenk07PgTest, RefusedRowIsCountedAndTheRestOfItsTransactionIsKept) {
-  company->Admin().Exec("ALTER TABLE co1.palts ADD CONSTRAINT refuse_second CHECK (TS005 <> 'P000002')");
+  company->Admin().Exec(
+      "ALTER TABLE co1.palts ADD CONSTRAINT refuse_second CHECK (TS005 <> 'P000002')");
   company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
   company->AddPalts({"W", "Y", "1", "D2", "o2", "X", "10", "2", "A", "1", ""});
   company->AddPalts({"W", "Y", "1", "D3", "o3", "X", "10", "3", "A", "1", ""});
   Run(JobParams("W", "Y", "1", "P"));
-  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "P000001"}, {2, "o2"}, {3, "P000003"}}));
+  EXPECT_EQ(company->Numbers(),
+            (std::map<int, std::string>{{1, "P000001"}, {2, "o2"}, {3, "P000003"}}));
   EXPECT_EQ(job->CommitCount, 2);
   EXPECT_EQ(job->RollBackCount, 1);
   // The three rows went to the server in one statement, which the rule refused whole.
@@ -148,14 +154,16 @@ TEST_F(Zenk07PgTest, RefusedRowIsCountedAndTheRestOfItsTransactionIsKept) {
 TEST_F(Zenk07PgTest, ThousandsOfRowsAreEachNumberedOnce) {
   company->Admin().Exec(
       "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
-      "SELECT g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old', 'X', '10', '1', 0 FROM generate_series(1, 2500) g");
+      "SELECT g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old', 'X', '10', '1', 0 FROM "
+      "generate_series(1, 2500) g");
   company->Admin().Exec(
       "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
       "SELECT 5000 + g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old', 'A', '54', '1', 0 "
       "FROM generate_series(1, 1200) g");
   Run(JobParams("W", "Y", "1", "N"));
-  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'N' || "
-                                    "lpad((CASE WHEN id > 5000 THEN id + 15000 ELSE id END)::text, 6, '0')"),
+  EXPECT_EQ(company->Admin().Scalar(
+                "SELECT count(*) FROM co1.palts WHERE TS005 = 'N' || "
+                "lpad((CASE WHEN id > 5000 THEN id + 15000 ELSE id END)::text, 6, '0')"),
             "3700");
   EXPECT_EQ(job->CommitCount, 3700);
   EXPECT_EQ(job->RollBackCount, 0);
@@ -166,10 +174,14 @@ TEST_F(Zenk07PgTest, ThousandsOfRowsAreEachNumberedOnce) {
 // batch statement are updated alone, in their place among the others.
 TEST_F(Zenk07PgTest, ValuesHoldingTheKeySeparatorAreUpdatedAlone) {
   company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
-  company->AddPalts({"W", "Y", "1", "D2", "o\x01" "2", "X", "10", "1", "A", "1", ""});
+  company->AddPalts({"W", "Y", "1", "D2",
+                     "o\x01"
+                     "2",
+                     "X", "10", "1", "A", "1", ""});
   company->AddPalts({"W", "Y", "1", "D3", "o3", "X", "10", "1", "A", "1", ""});
   Run(JobParams("W", "Y", "1", "P"));
-  EXPECT_EQ(company->Numbers(), (std::map<int, std::string>{{1, "P000001"}, {2, "P000002"}, {3, "P000003"}}));
+  EXPECT_EQ(company->Numbers(),
+            (std::map<int, std::string>{{1, "P000001"}, {2, "P000002"}, {3, "P000003"}}));
   EXPECT_EQ(job->CommitCount, 3);
   const std::string log = Log();
   EXPECT_LT(log.find("P000001"), log.find("P000002"));
@@ -180,7 +192,8 @@ TEST_F(Zenk07PgTest, ValuesHoldingTheKeySeparatorAreUpdatedAlone) {
 // no statement and reports it with the text of the system database's message table.
 TEST_F(Zenk07PgTest, MessagesComeFromTheSystemDatabase) {
   const std::string text = GB(u8"未指定批次命令");
-  company->Admin().Exec("INSERT INTO sys.msgcht VALUES ('B', '100016', " + TPgCompany::Literal(text.c_str()) + ")");
+  company->Admin().Exec("INSERT INTO sys.msgcht VALUES ('B', '100016', " +
+                        TPgCompany::Literal(text.c_str()) + ")");
   company->AddPalts({"W", "Y", "1", "D1", "o1", "X", "10", "1", "A", "1", ""});
   Run(TVariant::ArrayOf({TVariant(""), TVariant("W"), TVariant("Y"), TVariant("1")}));
   EXPECT_EQ(job->ResultMessage.rfind(text + "; ", 0), 0u) << job->ResultMessage;
@@ -206,7 +219,8 @@ TEST_F(Zenk07PgWrongPasswordTest, RunEndsWithAClearErrorAndNoTraceOfAnyPassword)
   for (const std::string& secret : {std::string("Wr0ng"), server->Password}) {
     EXPECT_FALSE(Contains(*failure, secret)) << *failure;
     EXPECT_FALSE(Contains(job->ResultMessage, secret)) << job->ResultMessage;
-    for (const auto& [name, content] : company->Files()) EXPECT_FALSE(Contains(content, secret)) << name;
+    for (const auto& [name, content] : company->Files())
+      EXPECT_FALSE(Contains(content, secret)) << name;
   }
   EXPECT_EQ(company->Numbers().at(1), "o1");
 }
@@ -235,7 +249,8 @@ TEST_F(Zenk07PgTest, DroppedConnectionStopsTheRunAndKeepsTheCommittedRows) {
   constexpr int lockedRow = 1500;
   company->Admin().Exec(
       "INSERT INTO co1.palts (id, TS001, TS002, TS003, TS004, TS005, TS006, TS007, TS008, FLAG) "
-      "SELECT g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old', 'X', '10', '1', 0 FROM generate_series(1, " +
+      "SELECT g, 'W', 'Y', '1', lpad(g::text, 6, '0'), 'old', 'X', '10', '1', 0 FROM "
+      "generate_series(1, " +
       std::to_string(rows) + ") g");
   TPgAdmin holder(*server);
   holder.BeginTransaction();
@@ -253,8 +268,9 @@ TEST_F(Zenk07PgTest, DroppedConnectionStopsTheRunAndKeepsTheCommittedRows) {
   TPgAdmin watcher(*server);
   std::string waiting;
   for (int attempt = 0; attempt < 600 && waiting.empty(); ++attempt) {
-    auto found = watcher.Rows("SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND pid <> " +
-                              holderPid + " AND datname = current_database()");
+    auto found =
+        watcher.Rows("SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND pid <> " +
+                     holderPid + " AND datname = current_database()");
     if (!found.empty()) waiting = found[0][0];
     if (waiting.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -277,8 +293,9 @@ TEST_F(Zenk07PgTest, DroppedConnectionStopsTheRunAndKeepsTheCommittedRows) {
   std::map<int, std::string> numbers = company->Numbers();
   int numbered = 0;
   while (numbered < rows && numbers.at(numbered + 1) != "old") {
-    EXPECT_EQ(numbers.at(numbered + 1), "N" + std::string(6 - std::to_string(numbered + 1).size(), '0') +
-                                            std::to_string(numbered + 1));
+    EXPECT_EQ(numbers.at(numbered + 1),
+              "N" + std::string(6 - std::to_string(numbered + 1).size(), '0') +
+                  std::to_string(numbered + 1));
     ++numbered;
   }
   EXPECT_LT(numbered, lockedRow);
@@ -286,7 +303,8 @@ TEST_F(Zenk07PgTest, DroppedConnectionStopsTheRunAndKeepsTheCommittedRows) {
   // The same rows can be numbered again.
   job = std::make_unique<TdmZenk07>(nullptr);
   Run(JobParams("W", "Y", "1", "N"));
-  EXPECT_EQ(company->Admin().Scalar("SELECT count(*) FROM co1.palts WHERE TS005 = 'N' || lpad(id::text, 6, '0')"),
+  EXPECT_EQ(company->Admin().Scalar(
+                "SELECT count(*) FROM co1.palts WHERE TS005 = 'N' || lpad(id::text, 6, '0')"),
             std::to_string(rows));
 }
 

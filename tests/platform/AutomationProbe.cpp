@@ -34,9 +34,12 @@ class TProbe : public TAutomationObject {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) IAutomationObject* CreateAutomationObject(const char* progId) {
+extern "C" __attribute__((visibility("default"))) IAutomationObject* CreateAutomationObject(
+    const char* progId) {
   if (progId && SameText(progId, "Probe.Class1")) return new TProbe;
   return nullptr;
 }
 
-extern "C" __attribute__((visibility("default"))) int LiveAutomationObjects() { return liveObjects; }
+extern "C" __attribute__((visibility("default"))) int LiveAutomationObjects() {
+  return liveObjects;
+}

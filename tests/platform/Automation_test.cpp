@@ -74,7 +74,8 @@ TEST_F(AutomationTest, CreatesAndInvokesAndReleasesWithTheLastCopy) {
 
 TEST_F(AutomationTest, ObjectsInsideArraysAndResultsAreReleasedToo) {
   {
-    TVariant list = TVariant::ArrayOf({CreateOleObject("Probe.Class1"), CreateOleObject("Probe.Class1")});
+    TVariant list =
+        TVariant::ArrayOf({CreateOleObject("Probe.Class1"), CreateOleObject("Probe.Class1")});
     TVariant child = list[0].Invoke("Child", {});
     EXPECT_EQ(LiveObjects(), 3);
     TVariant listCopy = list;
@@ -99,7 +100,8 @@ TEST_F(AutomationTest, MethodFailuresReachTheCaller) {
 }
 
 TEST_F(AutomationTest, UnknownIdentifiersAreInvalidClassStrings) {
-  for (const char* progId : {"Nobody.Class1", "", "Probe.NoServer", "Probe.EmptyServer", "Probe.Class1\\InprocServer32"}) {
+  for (const char* progId : {"Nobody.Class1", "", "Probe.NoServer", "Probe.EmptyServer",
+                             "Probe.Class1\\InprocServer32"}) {
     try {
       CreateOleObject(progId);
       ADD_FAILURE() << "created " << progId;
@@ -112,9 +114,11 @@ TEST_F(AutomationTest, UnknownIdentifiersAreInvalidClassStrings) {
 TEST_F(AutomationTest, FailingPluginsRaiseNamingThem) {
   ExpectOleError([] { CreateOleObject("Probe.Missing"); },
                  "Cannot load the automation server NoSuchPlugin.dll for Probe.Missing: ");
-  ExpectOleError([] { CreateOleObject("Probe.NoFactory"); },
-                 "The automation server DynLibProbe.so for Probe.NoFactory has no CreateAutomationObject");
-  ExpectOleError([] { CreateOleObject("Probe.Refuse"); }, "The automation server AutomationProbe.so did not create Probe.Refuse");
+  ExpectOleError(
+      [] { CreateOleObject("Probe.NoFactory"); },
+      "The automation server DynLibProbe.so for Probe.NoFactory has no CreateAutomationObject");
+  ExpectOleError([] { CreateOleObject("Probe.Refuse"); },
+                 "The automation server AutomationProbe.so did not create Probe.Refuse");
   EXPECT_EQ(LiveObjects(), 0);
 }
 

@@ -40,14 +40,12 @@ TEST_P(SetTextCases, SplitsAtEveryLineBreakKind) {
   EXPECT_EQ(list.Lines(), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(StringList, SetTextCases,
-                         testing::Values(TSplitCase{"", {}}, TSplitCase{"a", {"a"}},
-                                         TSplitCase{"a\r\nb", {"a", "b"}},
-                                         TSplitCase{"a\nb\n", {"a", "b"}},
-                                         TSplitCase{"a\rb\r\n", {"a", "b"}},
-                                         TSplitCase{"a\r\n\r\nb", {"a", "", "b"}},
-                                         TSplitCase{"\n\n", {"", ""}},
-                                         TSplitCase{"a\n\rb", {"a", "", "b"}}));
+INSTANTIATE_TEST_SUITE_P(
+    StringList, SetTextCases,
+    testing::Values(TSplitCase{"", {}}, TSplitCase{"a", {"a"}}, TSplitCase{"a\r\nb", {"a", "b"}},
+                    TSplitCase{"a\nb\n", {"a", "b"}}, TSplitCase{"a\rb\r\n", {"a", "b"}},
+                    TSplitCase{"a\r\n\r\nb", {"a", "", "b"}}, TSplitCase{"\n\n", {"", ""}},
+                    TSplitCase{"a\n\rb", {"a", "", "b"}}));
 
 TEST(StringList, IndexErrorsRaiseWithTheIndex) {
   TStringList list;

@@ -134,13 +134,17 @@ TEST_P(AcpCases, ReadsTheRegistryElse936) {
   EXPECT_EQ(GetACP(), GetParam().expected);
 }
 
-#define NLS "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\n"
+#define NLS                          \
+  "Windows Registry Editor Version " \
+  "5.00\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\n"
 INSTANTIATE_TEST_SUITE_P(CodePage, AcpCases,
-                         testing::Values(TAcpCase{NLS "\"ACP\"=\"950\"\n", 950}, TAcpCase{NLS "\"acp\"=\"936\"\n", 936},
+                         testing::Values(TAcpCase{NLS "\"ACP\"=\"950\"\n", 950},
+                                         TAcpCase{NLS "\"acp\"=\"936\"\n", 936},
                                          TAcpCase{NLS "\"ACP\"=\"junk\"\n", 936},
-                                         TAcpCase{NLS "\"ACP\"=dword:000003b6\n", 950}, TAcpCase{NLS "\"ACP\"=hex:01\n", 936},
-                                         TAcpCase{NLS "\"ACP\"=\"-5\"\n", 936},
-                                         TAcpCase{NLS, 936}, TAcpCase{"REGEDIT4\n", 936},
+                                         TAcpCase{NLS "\"ACP\"=dword:000003b6\n", 950},
+                                         TAcpCase{NLS "\"ACP\"=hex:01\n", 936},
+                                         TAcpCase{NLS "\"ACP\"=\"-5\"\n", 936}, TAcpCase{NLS, 936},
+                                         TAcpCase{"REGEDIT4\n", 936},
                                          TAcpCase{"not a registry file", 936}));
 #undef NLS
 

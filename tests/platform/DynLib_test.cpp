@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(DynLib, MapCases,
                                          TMapCase{"Ravodurura.dll", "Ravodurura.so"},
                                          TMapCase{"/opt/x/Mixed.Dll", "/opt/x/Mixed.so"},
                                          TMapCase{"libm.so.6", "libm.so.6"}, TMapCase{"dll", "dll"},
-                                         TMapCase{".dll", ".so"}, TMapCase{"name.dll.bak", "name.dll.bak"}));
+                                         TMapCase{".dll", ".so"},
+                                         TMapCase{"name.dll.bak", "name.dll.bak"}));
 
 }  // namespace
 

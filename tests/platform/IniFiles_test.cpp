@@ -54,18 +54,19 @@ TEST_P(IniReadCases, ReadsWithProfileSemantics) {
 
 INSTANTIATE_TEST_SUITE_P(
     IniFile, IniReadCases,
-    testing::Values(TReadCase{"Database", "Alias", "Baltrove"}, TReadCase{"DATABASE", "alias", "Baltrove"},
-                    TReadCase{"Database", "User", "sa"}, TReadCase{"Database", "Quoted", "  spaced  "},
-                    TReadCase{"Database", "Single", "x"}, TReadCase{"Database", "Mismatched", "\"x'"},
-                    TReadCase{"Database", "Half", "\"x"}, TReadCase{"Database", "Inner", "a \"b\" c"},
-                    TReadCase{"Database", "Empty", ""}, TReadCase{"Database", "Commented", "<default>"},
-                    TReadCase{"Database", "; Commented", "<default>"},
-                    TReadCase{"Database", "Equation", "a=b"}, TReadCase{"Database", "", "<default>"},
-                    TReadCase{"Database", "Extra", "<default>"}, TReadCase{"Database", "top", "<default>"},
-                    TReadCase{"Batch Setting", "BATCHPath", "/srv/log/"},
-                    TReadCase{"  batch setting ", "batchpath", "/srv/log/"},
-                    TReadCase{"Missing", "Alias", "<default>"},
-                    TReadCase{"Database", "no equals sign here", "<default>"}));
+    testing::Values(
+        TReadCase{"Database", "Alias", "Baltrove"}, TReadCase{"DATABASE", "alias", "Baltrove"},
+        TReadCase{"Database", "User", "sa"}, TReadCase{"Database", "Quoted", "  spaced  "},
+        TReadCase{"Database", "Single", "x"}, TReadCase{"Database", "Mismatched", "\"x'"},
+        TReadCase{"Database", "Half", "\"x"}, TReadCase{"Database", "Inner", "a \"b\" c"},
+        TReadCase{"Database", "Empty", ""}, TReadCase{"Database", "Commented", "<default>"},
+        TReadCase{"Database", "; Commented", "<default>"}, TReadCase{"Database", "Equation", "a=b"},
+        TReadCase{"Database", "", "<default>"}, TReadCase{"Database", "Extra", "<default>"},
+        TReadCase{"Database", "top", "<default>"},
+        TReadCase{"Batch Setting", "BATCHPath", "/srv/log/"},
+        TReadCase{"  batch setting ", "batchpath", "/srv/log/"},
+        TReadCase{"Missing", "Alias", "<default>"},
+        TReadCase{"Database", "no equals sign here", "<default>"}));
 
 struct TIntegerCase {
   const char* key;
@@ -76,14 +77,16 @@ class IniIntegerCases : public testing::TestWithParam<TIntegerCase> {};
 
 TEST_P(IniIntegerCases, ReadsWholeNumbersElseTheDefault) {
   TIniFile ini = TIniFile::FromText(SampleProfile);
-  EXPECT_EQ(ini.ReadInteger("Batch Setting", GetParam().key, -99), GetParam().expected) << GetParam().key;
+  EXPECT_EQ(ini.ReadInteger("Batch Setting", GetParam().key, -99), GetParam().expected)
+      << GetParam().key;
 }
 
 INSTANTIATE_TEST_SUITE_P(IniFile, IniIntegerCases,
                          testing::Values(TIntegerCase{"Count", 12}, TIntegerCase{"Hex", 31},
                                          TIntegerCase{"Dollar", 16}, TIntegerCase{"Negative", -5},
                                          TIntegerCase{"Junk", -99}, TIntegerCase{"Real", -99},
-                                         TIntegerCase{"BATCHPath", -99}, TIntegerCase{"Missing", -99}));
+                                         TIntegerCase{"BATCHPath", -99},
+                                         TIntegerCase{"Missing", -99}));
 
 }  // namespace
 
@@ -101,9 +104,10 @@ TEST(IniFile, SectionValuesInFileOrderFirstWins) {
   TStringList values;
   values.Add("stale");
   ini.ReadSectionValues("database", values);
-  EXPECT_EQ(values.Lines(), (std::vector<std::string>{"Alias=Baltrove", "User=sa", "Quoted=  spaced  ", "Single=x",
-                                                      "Mismatched=\"x'", "Half=\"x", "Inner=a \"b\" c", "Empty=",
-                                                      "Equation=a=b"}));
+  EXPECT_EQ(values.Lines(),
+            (std::vector<std::string>{"Alias=Baltrove", "User=sa", "Quoted=  spaced  ", "Single=x",
+                                      "Mismatched=\"x'", "Half=\"x", "Inner=a \"b\" c",
+                                      "Empty=", "Equation=a=b"}));
   TStringList sections;
   ini.ReadSections(sections);
   EXPECT_EQ(sections.Lines(), (std::vector<std::string>{"Database", "Batch Setting"}));
@@ -137,7 +141,9 @@ std::string Utf16File(const std::u16string& text, bool bigEndian) {
 }
 
 std::string AcpRegistry(const char* acp) {
-  return std::string("REGEDIT4\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\n") +
+  return std::string(
+             "REGEDIT4\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]"
+             "\n") +
          "\"ACP\"=\"" + acp + "\"\n";
 }
 
@@ -149,9 +155,11 @@ TEST(IniFile, Utf16FilesAreReadAsUnicodeInTheSystemCodePage) {
     const char* Acp;
     std::string Expected;  // 批次 in the system code page
   };
-  const std::u16string profile = u"[DBE Setting]\r\nMainUserName = \u6279\u6B21 \r\n[\u6279]\r\nKey=v\r\n";
-  for (const TCase& c : {TCase{false, "936", "\xC5\xFA\xB4\xCE"}, TCase{true, "936", "\xC5\xFA\xB4\xCE"},
-                         TCase{false, "950", "\xA7\xE5\xA6\xB8"}, TCase{true, "950", "\xA7\xE5\xA6\xB8"}}) {
+  const std::u16string profile =
+      u"[DBE Setting]\r\nMainUserName = \u6279\u6B21 \r\n[\u6279]\r\nKey=v\r\n";
+  for (const TCase& c :
+       {TCase{false, "936", "\xC5\xFA\xB4\xCE"}, TCase{true, "936", "\xC5\xFA\xB4\xCE"},
+        TCase{false, "950", "\xA7\xE5\xA6\xB8"}, TCase{true, "950", "\xA7\xE5\xA6\xB8"}}) {
     TRegistryFile registry(AcpRegistry(c.Acp));
     TTempFolder folder;
     TIniFile ini(folder.Write("BaltroveS.ini", Utf16File(profile, c.BigEndian)));
@@ -177,7 +185,8 @@ TEST(IniFile, Utf8MarkIsNoPartOfTheFirstSectionName) {
 TEST(IniFile, KeepsGbBytesAndVeryLongLines) {
   const std::string gb = "\xC5\xFA\xB4\xA6\xC0\xED";
   std::string longValue(200000, 'v');
-  TIniFile ini = TIniFile::FromText("[" + gb + "]\n" + gb + "=" + gb + "\nLong=" + longValue + "\n");
+  TIniFile ini =
+      TIniFile::FromText("[" + gb + "]\n" + gb + "=" + gb + "\nLong=" + longValue + "\n");
   EXPECT_EQ(ini.ReadString(gb, gb, ""), gb);
   EXPECT_EQ(ini.ReadString(gb, "long", ""), longValue);
 }
@@ -189,7 +198,8 @@ TEST(IniFile, BinaryGarbageNeverCrashes) {
   for (int round = 0; round < 200; ++round) {
     std::string text;
     for (int i = 0; i < 400; ++i) {
-      text += (byte(random) & 1) ? static_cast<char>(byte(random)) : alphabet[static_cast<size_t>(byte(random)) % alphabet.size()];
+      text += (byte(random) & 1) ? static_cast<char>(byte(random))
+                                 : alphabet[static_cast<size_t>(byte(random)) % alphabet.size()];
     }
     TIniFile ini = TIniFile::FromText(text);
     TStringList sections;

@@ -1,8 +1,7 @@
 #include "platform/MessageBox.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,7 +42,8 @@ std::string CaptureMessageBox(const std::string& text, const std::string& captio
 
 TEST(MessageBox, WritesCaptionAndTextForTheTerminalAndReturnsOk) {
   TRegistryFile registry(
-      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\n\"ACP\"=\"950\"\n");
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\n\"ACP\"="
+      "\"950\"\n");
   const char* old = std::getenv("LC_ALL");
   std::string saved = old ? old : "";
   setenv("LC_ALL", "C.UTF-8", 1);

@@ -1,7 +1,6 @@
 #include "platform/Paths.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,20 +40,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TPathCase{P, "/a/b.txt", "/a/", "b.txt", "/a/b.txt/", "/a/b.txt", true},
                     TPathCase{P, "/srv/log/", "/srv/log/", "", "/srv/log/", "/srv/log", true},
                     TPathCase{P, "b.txt", "", "b.txt", "b.txt/", "b.txt", false},
-                    TPathCase{P, "Profile/alice", "Profile/", "alice", "Profile/alice/", "Profile/alice", false},
+                    TPathCase{P, "Profile/alice", "Profile/", "alice", "Profile/alice/",
+                              "Profile/alice", false},
                     TPathCase{P, "a\\b", "", "a\\b", "a\\b/", "a\\b", false},
-                    TPathCase{P, "/", "/", "", "/", "/", true}, TPathCase{P, "", "", "", "/", "", false},
+                    TPathCase{P, "/", "/", "", "/", "/", true},
+                    TPathCase{P, "", "", "", "/", "", false},
                     TPathCase{W, "C:\\Baltrove\\BaltroveS.ini", "C:\\Baltrove\\", "BaltroveS.ini",
                               "C:\\Baltrove\\BaltroveS.ini\\", "C:\\Baltrove\\BaltroveS.ini", true},
-                    TPathCase{W, "C:/mixed\\path/x", "C:/mixed\\path/", "x", "C:/mixed\\path/x\\", "C:/mixed\\path/x", true},
+                    TPathCase{W, "C:/mixed\\path/x", "C:/mixed\\path/", "x", "C:/mixed\\path/x\\",
+                              "C:/mixed\\path/x", true},
                     TPathCase{W, "C:x.txt", "C:", "x.txt", "C:x.txt\\", "C:x.txt", true},
                     TPathCase{W, "C:\\", "C:\\", "", "C:\\", "C:\\", true},
-                    TPathCase{W, "\\\\server\\share\\f", "\\\\server\\share\\", "f", "\\\\server\\share\\f\\",
-                              "\\\\server\\share\\f", true},
-                    TPathCase{W, "//server/share/", "//server/share/", "", "//server/share/", "//server/share", true},
+                    TPathCase{W, "\\\\server\\share\\f", "\\\\server\\share\\", "f",
+                              "\\\\server\\share\\f\\", "\\\\server\\share\\f", true},
+                    TPathCase{W, "//server/share/", "//server/share/", "", "//server/share/",
+                              "//server/share", true},
                     TPathCase{W, "\\Log\\", "\\Log\\", "", "\\Log\\", "\\Log", false},
                     TPathCase{W, "s_Modi\\", "s_Modi\\", "", "s_Modi\\", "s_Modi", false},
-                    TPathCase{W, "\\", "\\", "", "\\", "\\", false}, TPathCase{W, "1:x", "1:", "x", "1:x\\", "1:x", false}));
+                    TPathCase{W, "\\", "\\", "", "\\", "\\", false},
+                    TPathCase{W, "1:x", "1:", "x", "1:x\\", "1:x", false}));
 
 struct TLeaveCase {
   const char* name;
@@ -69,10 +73,11 @@ TEST_P(LeaveCases, NamesThatWouldLeaveTheirFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, LeaveCases,
                          testing::Values(TLeaveCase{"alice", false}, TLeaveCase{"a.b", false},
-                                         TLeaveCase{"..x", false}, TLeaveCase{".", false}, TLeaveCase{"", false},
-                                         TLeaveCase{"..", true}, TLeaveCase{"a/b", true}, TLeaveCase{"a\\b", true},
-                                         TLeaveCase{"/", true}, TLeaveCase{"...", true}, TLeaveCase{".. ", true},
-                                         TLeaveCase{"C:x", true}));
+                                         TLeaveCase{"..x", false}, TLeaveCase{".", false},
+                                         TLeaveCase{"", false}, TLeaveCase{"..", true},
+                                         TLeaveCase{"a/b", true}, TLeaveCase{"a\\b", true},
+                                         TLeaveCase{"/", true}, TLeaveCase{"...", true},
+                                         TLeaveCase{".. ", true}, TLeaveCase{"C:x", true}));
 
 }  // namespace
 

@@ -1,17 +1,15 @@
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <random>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "RegistryFixture.h"
 
@@ -66,20 +64,25 @@ TEST(RegistryParse, ParentKeysExistAndTrailingDelimitersDoNotMatter) {
 }
 
 TEST(RegistryParse, AcceptsOldHeaderByteOrderMarksAndLaterValuesWin) {
-  TRegistryData old = TRegistryData::Parse("\xEF\xBB\xBFREGEDIT4\n[HKEY_USERS\\A]\n\"x\"=\"1\"\n[HKEY_USERS\\a]\n\"X\"=\"2\"\n",
-                                           "old.reg");
+  TRegistryData old = TRegistryData::Parse(
+      "\xEF\xBB\xBFREGEDIT4\n[HKEY_USERS\\A]\n\"x\"=\"1\"\n[HKEY_USERS\\a]\n\"X\"=\"2\"\n",
+      "old.reg");
   EXPECT_EQ(old.FindKey("HKEY_USERS\\A")->at("X").Text, "2");
 
   // The registry editor's own exports are UTF-16.
-  std::string utf8 = "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n\"N\"=\"\xE6\x89\xB9\"\r\n";
+  std::string utf8 =
+      "Windows Registry Editor Version "
+      "5.00\r\n[HKEY_CURRENT_USER\\K]\r\n\"N\"=\"\xE6\x89\xB9\"\r\n";
   std::string utf16 = "\xFF\xFE";
-  for (unsigned char c : std::string("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n\"N\"=\"")) {
+  for (unsigned char c :
+       std::string("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n\"N\"=\"")) {
     utf16 += static_cast<char>(c);
     utf16 += '\0';
   }
   utf16 += "\x79\x62";  // U+6279
   utf16 += std::string("\"\0\r\0\n\0", 6);
-  EXPECT_EQ(TRegistryData::Parse(utf16, "wide.reg").FindKey("HKEY_CURRENT_USER\\K")->at("N").Text, "\xE6\x89\xB9");
+  EXPECT_EQ(TRegistryData::Parse(utf16, "wide.reg").FindKey("HKEY_CURRENT_USER\\K")->at("N").Text,
+            "\xE6\x89\xB9");
 }
 
 struct TMalformedCase {
@@ -101,28 +104,40 @@ TEST_P(RegistryMalformedCases, RaiseNamingFileAndLine) {
 #define HEADER "Windows Registry Editor Version 5.00\n"
 INSTANTIATE_TEST_SUITE_P(
     Registry, RegistryMalformedCases,
-    testing::Values(TMalformedCase{"", "/etc/x.reg:1: not a registry file"},
-                    TMalformedCase{"[HKEY_LOCAL_MACHINE\\A]\n", "/etc/x.reg:1: not a registry file"},
-                    TMalformedCase{"\n" HEADER, "/etc/x.reg:1: "},
-                    TMalformedCase{HEADER "\"x\"=\"1\"\n", "/etc/x.reg:2: a value before the first [key]"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A\n", "/etc/x.reg:2: a key line must end"},
-                    TMalformedCase{HEADER "[HKLM\\A]\n", "/etc/x.reg:2: unknown root key"},
-                    TMalformedCase{HEADER "[-HKEY_LOCAL_MACHINE\\A]\n", "/etc/x.reg:2: deleting keys"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"open\n", "/etc/x.reg:3: missing closing quote"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"C:\\dir\"\n", "/etc/x.reg:3: unknown escape"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"a\" junk\n", "/etc/x.reg:3: unexpected text"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:123456789\n", "/etc/x.reg:3: dword:"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:\n", "/etc/x.reg:3: dword:"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:zz\n", "/etc/x.reg:3: dword:"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\n\"x\"=hex:1,2\n", "/etc/x.reg:4: hex:"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:01 02\n", "/etc/x.reg:3: hex:"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex(zz):01\n", "/etc/x.reg:3: hex(n):"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:01,\\\n  0g\n", "/etc/x.reg:3: hex:"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=-\n", "/etc/x.reg:3: deleting values"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=1\n", "/etc/x.reg:3: unrecognised value data"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\nx=\"1\"\n", "/etc/x.reg:3: expected a \"name\""},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\" \"1\"\n", "/etc/x.reg:3: expected '='"},
-                    TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"\"=\"1\"\n", "/etc/x.reg:3: an empty value name"}));
+    testing::Values(
+        TMalformedCase{"", "/etc/x.reg:1: not a registry file"},
+        TMalformedCase{"[HKEY_LOCAL_MACHINE\\A]\n", "/etc/x.reg:1: not a registry file"},
+        TMalformedCase{"\n" HEADER, "/etc/x.reg:1: "},
+        TMalformedCase{HEADER "\"x\"=\"1\"\n", "/etc/x.reg:2: a value before the first [key]"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A\n", "/etc/x.reg:2: a key line must end"},
+        TMalformedCase{HEADER "[HKLM\\A]\n", "/etc/x.reg:2: unknown root key"},
+        TMalformedCase{HEADER "[-HKEY_LOCAL_MACHINE\\A]\n", "/etc/x.reg:2: deleting keys"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"open\n",
+                       "/etc/x.reg:3: missing closing quote"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"C:\\dir\"\n",
+                       "/etc/x.reg:3: unknown escape"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"a\" junk\n",
+                       "/etc/x.reg:3: unexpected text"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:123456789\n",
+                       "/etc/x.reg:3: dword:"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:\n", "/etc/x.reg:3: dword:"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:zz\n", "/etc/x.reg:3: dword:"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\n\"x\"=hex:1,2\n", "/etc/x.reg:4: hex:"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:01 02\n", "/etc/x.reg:3: hex:"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex(zz):01\n",
+                       "/etc/x.reg:3: hex(n):"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:01,\\\n  0g\n",
+                       "/etc/x.reg:3: hex:"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=-\n",
+                       "/etc/x.reg:3: deleting values"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=1\n",
+                       "/etc/x.reg:3: unrecognised value data"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\nx=\"1\"\n",
+                       "/etc/x.reg:3: expected a \"name\""},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"x\" \"1\"\n",
+                       "/etc/x.reg:3: expected '='"},
+        TMalformedCase{HEADER "[HKEY_LOCAL_MACHINE\\A]\n\"\"=\"1\"\n",
+                       "/etc/x.reg:3: an empty value name"}));
 #undef HEADER
 
 TEST(RegistryParse, RandomBytesRaiseOrParseButNeverCrash) {
@@ -132,7 +147,9 @@ TEST(RegistryParse, RandomBytesRaiseOrParseButNeverCrash) {
   for (int round = 0; round < 300; ++round) {
     std::string text = "REGEDIT4\n[HKEY_USERS\\K]\n";
     for (int i = 0; i < 200; ++i) {
-      text += (byte(random) % 4 == 0) ? static_cast<char>(byte(random)) : alphabet[static_cast<size_t>(byte(random)) % alphabet.size()];
+      text += (byte(random) % 4 == 0)
+                  ? static_cast<char>(byte(random))
+                  : alphabet[static_cast<size_t>(byte(random)) % alphabet.size()];
     }
     try {
       TRegistryData data = TRegistryData::Parse(text, "random.reg");
@@ -182,15 +199,17 @@ TEST_P(RegistryWrongTypeCases, ReadStringOfANonTextValueRaises) {
   } catch (const ERegistryException& e) {
     const std::string name = GetParam().name;
     EXPECT_EQ(e.Message(), "Invalid data type for '" + name + "': value \"" + name +
-                               "\" of key [HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove] in " + file.FileName() +
-                               " is " + GetParam().kind + ", but it must be text (REG_SZ), written as \"" + name +
+                               "\" of key [HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove] in " +
+                               file.FileName() + " is " + GetParam().kind +
+                               ", but it must be text (REG_SZ), written as \"" + name +
                                "\"=\"...\"");
     EXPECT_STREQ(e.ClassName(), "ERegistryException");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, RegistryWrongTypeCases,
-                         testing::Values(TWrongTypeCase{"ProfileType", "a number (dword:, REG_DWORD)"},
+                         testing::Values(TWrongTypeCase{"ProfileType",
+                                                        "a number (dword:, REG_DWORD)"},
                                          TWrongTypeCase{"Blob", "binary (hex:, REG_BINARY)"},
                                          TWrongTypeCase{"Multi", "binary (hex:, REG_BINARY)"}));
 
@@ -223,8 +242,8 @@ TEST(Registry, CachedUntilTheFileChanges) {
   EXPECT_EQ(LoadRegistry(), first);
   file.Folder().Write("registry.reg", "REGEDIT4\n[HKEY_USERS\\K]\n\"v\"=\"second\"\n");
   // Another size and a later time: both say the file is new.
-  std::filesystem::last_write_time(file.FileName(),
-                                   std::filesystem::last_write_time(file.FileName()) + std::chrono::seconds(2));
+  std::filesystem::last_write_time(
+      file.FileName(), std::filesystem::last_write_time(file.FileName()) + std::chrono::seconds(2));
   auto second = LoadRegistry();
   ASSERT_NE(second, first);
   EXPECT_EQ(second->FindKey("HKEY_USERS\\K")->at("V").Text, "second");
@@ -242,7 +261,8 @@ TEST(Registry, UnreadableFileRaisesNamingIt) {
     LoadRegistry();
     FAIL() << "read a folder as the registry file";
   } catch (const ERegistryException& e) {
-    EXPECT_TRUE(e.Message().starts_with(folder.Path() + ": cannot read the registry file")) << e.Message();
+    EXPECT_TRUE(e.Message().starts_with(folder.Path() + ": cannot read the registry file"))
+        << e.Message();
   }
 }
 
@@ -270,8 +290,8 @@ long ResidentKb() {
 }
 
 struct TChildRun {
-  int ExitCode = -1;   // -1: killed (the time limit, or out of memory)
-  long GrowthKb = 0;   // peak resident memory above the parent's at the fork
+  int ExitCode = -1;  // -1: killed (the time limit, or out of memory)
+  long GrowthKb = 0;  // peak resident memory above the parent's at the fork
 };
 
 // Runs `body` in a child process with a time limit, and measures what it cost.
@@ -301,13 +321,15 @@ TEST(RegistryParse, KeysUpToFiveHundredTwelveLevelsAndNoDeeper) {
   ASSERT_NE(data.FindKey(path), nullptr);
   EXPECT_EQ(data.FindKey(path)->at("V").Text, "deep");
   EXPECT_NE(data.FindKey("HKEY_USERS\\k\\k"), nullptr);  // its parents exist
-  EXPECT_EQ(data.FindKey(path + "\\K"), nullptr);         // a 513th level cannot be opened
+  EXPECT_EQ(data.FindKey(path + "\\K"), nullptr);        // a 513th level cannot be opened
 
   try {
     TRegistryData::Parse("REGEDIT4\n[HKEY_USERS\\A]\n" + KeyLine(513, "k"), "deep.reg");
     FAIL() << "a key of 513 levels was accepted";
   } catch (const ERegistryException& e) {
-    EXPECT_EQ(e.Message(), "deep.reg:3: the key is more than 512 levels deep, which the registry does not allow");
+    EXPECT_EQ(
+        e.Message(),
+        "deep.reg:3: the key is more than 512 levels deep, which the registry does not allow");
   }
 }
 
@@ -315,8 +337,8 @@ TEST(RegistryParse, HostileFileCostsLinearMemoryAndTime) {
   // 512 levels of long names (a 1 MB key line whose parents, each copied whole, would
   // have cost 256 MB), a value line of 4 MB, and a million empty lines.
   const std::string longPart(2000, 'n');
-  const std::string wide = "REGEDIT4\n" + KeyLine(512, longPart) + "\"v\"=\"" + std::string(4 << 20, 'x') +
-                           "\"\n" + std::string(1000000, '\n');
+  const std::string wide = "REGEDIT4\n" + KeyLine(512, longPart) + "\"v\"=\"" +
+                           std::string(4 << 20, 'x') + "\"\n" + std::string(1000000, '\n');
   const TChildRun accepted = InChild(
       [&] {
         TRegistryData data = TRegistryData::Parse(wide, "wide.reg");

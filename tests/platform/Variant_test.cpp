@@ -36,9 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
     Variant, VariantStringCases,
     testing::Values(
         TStringCase{"empty", TVariant(), ""}, TStringCase{"null", TVariant::Null(), ""},
-        TStringCase{"integer", TVariant(-42), "-42"}, TStringCase{"smallint", TVariant::Smallint(-7), "-7"},
-        TStringCase{"byte", TVariant::Byte(255), "255"}, TStringCase{"one and a half", TVariant(1.5), "1.5"},
-        TStringCase{"a tenth", TVariant(0.1), "0.1"}, TStringCase{"whole double", TVariant(3.0), "3"},
+        TStringCase{"integer", TVariant(-42), "-42"},
+        TStringCase{"smallint", TVariant::Smallint(-7), "-7"},
+        TStringCase{"byte", TVariant::Byte(255), "255"},
+        TStringCase{"one and a half", TVariant(1.5), "1.5"},
+        TStringCase{"a tenth", TVariant(0.1), "0.1"},
+        TStringCase{"whole double", TVariant(3.0), "3"},
         TStringCase{"float noise hidden", TVariant(0.1 + 0.2), "0.3"},
         TStringCase{"negative", TVariant(-2.25), "-2.25"},
         TStringCase{"small plain", TVariant(0.0001), "0.0001"},
@@ -50,9 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         TStringCase{"currency", TVariant::Currency(12.34567), "12.3457"},
         TStringCase{"currency whole", TVariant::Currency(-3), "-3"},
         TStringCase{"currency half", TVariant::Currency(0.5), "0.5"},
-        TStringCase{"boolean true", TVariant(true), "True"}, TStringCase{"boolean false", TVariant(false), "False"},
-        TStringCase{"date only", TVariant::Date(EncodeDateTime(2024, 2, 29, 0, 0, 0, 0)), "2024/02/29"},
-        TStringCase{"date and time", TVariant::Date(EncodeDateTime(2024, 2, 29, 13, 5, 9, 0)), "2024/02/29 13:05:09"},
+        TStringCase{"boolean true", TVariant(true), "True"},
+        TStringCase{"boolean false", TVariant(false), "False"},
+        TStringCase{"date only", TVariant::Date(EncodeDateTime(2024, 2, 29, 0, 0, 0, 0)),
+                    "2024/02/29"},
+        TStringCase{"date and time", TVariant::Date(EncodeDateTime(2024, 2, 29, 13, 5, 9, 0)),
+                    "2024/02/29 13:05:09"},
         TStringCase{"text", TVariant("\xC5\xFA\xB4\xA6"), "\xC5\xFA\xB4\xA6"},
         TStringCase{"null pointer text", TVariant(static_cast<const char*>(nullptr)), ""}));
 
@@ -68,16 +74,20 @@ TEST_P(VariantIntegerCases, ConvertsToInteger) {
   EXPECT_EQ(GetParam().value.AsInteger(), GetParam().expected) << GetParam().label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variant, VariantIntegerCases,
-    testing::Values(TIntegerCase{"empty", TVariant(), 0}, TIntegerCase{"integer", TVariant(17), 17},
-                    TIntegerCase{"text", TVariant("123"), 123}, TIntegerCase{"blanks", TVariant(" -8 "), -8},
-                    TIntegerCase{"hex text", TVariant("$10"), 16}, TIntegerCase{"decimal text", TVariant("2.6"), 3},
-                    TIntegerCase{"half to even", TVariant(2.5), 2}, TIntegerCase{"half up to even", TVariant(3.5), 4},
-                    TIntegerCase{"negative double", TVariant(-1.6), -2},
-                    TIntegerCase{"currency", TVariant::Currency(7.5), 8},
-                    TIntegerCase{"true", TVariant(true), -1}, TIntegerCase{"false", TVariant(false), 0},
-                    TIntegerCase{"byte", TVariant::Byte(200), 200}));
+INSTANTIATE_TEST_SUITE_P(Variant, VariantIntegerCases,
+                         testing::Values(TIntegerCase{"empty", TVariant(), 0},
+                                         TIntegerCase{"integer", TVariant(17), 17},
+                                         TIntegerCase{"text", TVariant("123"), 123},
+                                         TIntegerCase{"blanks", TVariant(" -8 "), -8},
+                                         TIntegerCase{"hex text", TVariant("$10"), 16},
+                                         TIntegerCase{"decimal text", TVariant("2.6"), 3},
+                                         TIntegerCase{"half to even", TVariant(2.5), 2},
+                                         TIntegerCase{"half up to even", TVariant(3.5), 4},
+                                         TIntegerCase{"negative double", TVariant(-1.6), -2},
+                                         TIntegerCase{"currency", TVariant::Currency(7.5), 8},
+                                         TIntegerCase{"true", TVariant(true), -1},
+                                         TIntegerCase{"false", TVariant(false), 0},
+                                         TIntegerCase{"byte", TVariant::Byte(200), 200}));
 
 struct TCastErrorCase {
   const char* label;
@@ -93,12 +103,24 @@ TEST_P(VariantCastErrorCases, RaiseTypeCastErrors) {
   ExpectError<EVariantTypeCastError>(
       [&] {
         switch (c.target) {
-          case 0: c.value.AsInteger(); break;
-          case 1: c.value.AsDouble(); break;
-          case 2: c.value.AsBoolean(); break;
-          case 3: c.value.AsDateTime(); break;
-          case 4: c.value.AsString(); break;
-          default: c.value.AsDispatch(); break;
+          case 0:
+            c.value.AsInteger();
+            break;
+          case 1:
+            c.value.AsDouble();
+            break;
+          case 2:
+            c.value.AsBoolean();
+            break;
+          case 3:
+            c.value.AsDateTime();
+            break;
+          case 4:
+            c.value.AsString();
+            break;
+          default:
+            c.value.AsDispatch();
+            break;
         }
       },
       c.message);
@@ -107,13 +129,20 @@ TEST_P(VariantCastErrorCases, RaiseTypeCastErrors) {
 INSTANTIATE_TEST_SUITE_P(
     Variant, VariantCastErrorCases,
     testing::Values(
-        TCastErrorCase{"junk", TVariant("12abc"), 0, "Could not convert variant of type (String) into type (Integer)"},
-        TCastErrorCase{"empty text", TVariant(""), 0, "Could not convert variant of type (String) into type (Integer)"},
-        TCastErrorCase{"null", TVariant::Null(), 0, "Could not convert variant of type (Null) into type (Integer)"},
-        TCastErrorCase{"junk double", TVariant("1.2.3"), 1, "Could not convert variant of type (String) into type (Double)"},
-        TCastErrorCase{"infinity text", TVariant("inf"), 1, "Could not convert variant of type (String) into type (Double)"},
-        TCastErrorCase{"yes", TVariant("yes"), 2, "Could not convert variant of type (String) into type (Boolean)"},
-        TCastErrorCase{"bad date", TVariant("2024-02-30"), 3, "Could not convert variant of type (String) into type (Date)"},
+        TCastErrorCase{"junk", TVariant("12abc"), 0,
+                       "Could not convert variant of type (String) into type (Integer)"},
+        TCastErrorCase{"empty text", TVariant(""), 0,
+                       "Could not convert variant of type (String) into type (Integer)"},
+        TCastErrorCase{"null", TVariant::Null(), 0,
+                       "Could not convert variant of type (Null) into type (Integer)"},
+        TCastErrorCase{"junk double", TVariant("1.2.3"), 1,
+                       "Could not convert variant of type (String) into type (Double)"},
+        TCastErrorCase{"infinity text", TVariant("inf"), 1,
+                       "Could not convert variant of type (String) into type (Double)"},
+        TCastErrorCase{"yes", TVariant("yes"), 2,
+                       "Could not convert variant of type (String) into type (Boolean)"},
+        TCastErrorCase{"bad date", TVariant("2024-02-30"), 3,
+                       "Could not convert variant of type (String) into type (Date)"},
         TCastErrorCase{"array text", TVariant::ArrayOf({1, 2}), 4,
                        "Could not convert variant of type (Array Variant) into type (String)"},
         TCastErrorCase{"dispatch text", TVariant(std::shared_ptr<IAutomationObject>()), 4,
@@ -131,16 +160,19 @@ TEST(Variant, OtherConversions) {
   EXPECT_FALSE(TVariant(" false ").AsBoolean());
   EXPECT_TRUE(TVariant("2").AsBoolean());
   EXPECT_FALSE(TVariant(0.0).AsBoolean());
-  EXPECT_DOUBLE_EQ(TVariant("2024/01/31 08:00:00").AsDateTime(), EncodeDateTime(2024, 1, 31, 8, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(TVariant("2024/01/31 08:00:00").AsDateTime(),
+                   EncodeDateTime(2024, 1, 31, 8, 0, 0, 0));
   EXPECT_DOUBLE_EQ(TVariant("2024-01-31").AsDateTime(), EncodeDateTime(2024, 1, 31, 0, 0, 0, 0));
   EXPECT_EQ(TVariant().AsDispatch(), nullptr);
 }
 
 TEST(Variant, OutOfRangeNumbersOverflow) {
-  ExpectError<EVariantOverflowError>([] { TVariant(3e9).AsInteger(); },
-                                     "Overflow while converting variant of type (Double) into type (Integer)");
-  ExpectError<EVariantOverflowError>([] { TVariant("99999999999").AsInteger(); },
-                                     "Overflow while converting variant of type (String) into type (Integer)");
+  ExpectError<EVariantOverflowError>(
+      [] { TVariant(3e9).AsInteger(); },
+      "Overflow while converting variant of type (Double) into type (Integer)");
+  ExpectError<EVariantOverflowError>(
+      [] { TVariant("99999999999").AsInteger(); },
+      "Overflow while converting variant of type (String) into type (Integer)");
   EXPECT_THROW(TVariant::Currency(1e300), EVariantOverflowError);
   EXPECT_THROW(TVariant::Currency(NAN), EVariantOverflowError);
 }
@@ -193,7 +225,8 @@ TEST(VariantArray, DimensionsWithTheirOwnBounds) {
       for (int k = 0; k <= 1; ++k) grid.At({i, j, k}) = i * 100 + j * 10 + k;
   for (int i = -1; i <= 1; ++i)
     for (int j = 5; j <= 8; ++j)
-      for (int k = 0; k <= 1; ++k) EXPECT_EQ(grid.At(std::vector<int>{i, j, k}).AsInteger(), i * 100 + j * 10 + k);
+      for (int k = 0; k <= 1; ++k)
+        EXPECT_EQ(grid.At(std::vector<int>{i, j, k}).AsInteger(), i * 100 + j * 10 + k);
   EXPECT_TRUE(TVariant::Array({{0, 3}}).At({2}).IsEmpty());
 }
 
@@ -213,7 +246,8 @@ TEST_P(VariantBadIndexCases, RaiseOutOfBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VariantArray, VariantBadIndexCases,
-                         testing::Values(TBadIndexCase{"below first", {0, -3}}, TBadIndexCase{"above first", {3, -2}},
+                         testing::Values(TBadIndexCase{"below first", {0, -3}},
+                                         TBadIndexCase{"above first", {3, -2}},
                                          TBadIndexCase{"below second", {1, -4}},
                                          TBadIndexCase{"above second", {2, -1}}));
 
@@ -270,5 +304,6 @@ TEST(VariantArray, RedimKeepsTheElementsThatRemain) {
 
 TEST(Variant, InvokeOnAVariantWithoutAnObjectRaises) {
   EXPECT_THROW(TVariant().Invoke("Ping", {}), EVariantInvalidOpError);
-  EXPECT_THROW(TVariant(std::shared_ptr<IAutomationObject>()).Invoke("Ping", {}), EVariantInvalidOpError);
+  EXPECT_THROW(TVariant(std::shared_ptr<IAutomationObject>()).Invoke("Ping", {}),
+               EVariantInvalidOpError);
 }

@@ -1,16 +1,17 @@
 // A database component of the company fixture, named "dbnTest", connected on demand.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "db/DBTables.h"
 #include "fixtures/EngineError.h"
 #include "fixtures/SqliteCompany.h"
 
-inline std::unique_ptr<TDatabase> MakeDatabase(const std::string& alias, const std::string& databaseName,
+inline std::unique_ptr<TDatabase> MakeDatabase(const std::string& alias,
+                                               const std::string& databaseName,
                                                const std::string& password = "Pw-7f3c!q") {
   auto db = std::make_unique<TDatabase>(nullptr);
   db->DatabaseName = "dbnTest";
@@ -27,4 +28,3 @@ inline std::unique_ptr<TQuery> MakeQuery(const std::string& sql) {
   query->SQL.Add(sql);
   return query;
 }
-

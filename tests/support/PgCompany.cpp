@@ -35,7 +35,8 @@ std::string MakeFolder() {
   return pattern + "/";
 }
 
-const char* const PaltsColumns = "TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028";
+const char* const PaltsColumns =
+    "TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028";
 
 }  // namespace
 
@@ -66,24 +67,31 @@ void TPgCompany::WriteFiles() {
   const std::string plugin = std::string(bin ? bin : ".") + "/SampleBackends.so";
   std::string registry =
       "Windows Registry Editor Version 5.00\r\n\r\n"
-      "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\r\n\"ServerPath\"=\"" + ServerFolder() +
+      "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\r\n\"ServerPath\"=\"" +
+      ServerFolder() +
       "\"\r\n\"ProfileType\"=\"0\"\r\n\r\n"
-      "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\DataAccess]\r\n\"AliasFile\"=\"" + folder_ + "aliases.ini\"\r\n";
+      "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\DataAccess]\r\n\"AliasFile\"=\"" +
+      folder_ + "aliases.ini\"\r\n";
   for (const char* progId : {"CounterS.Class1", "TransManager.TxnManager", "ValidatorS.Class1"})
-    registry += std::string("\r\n[HKEY_CLASSES_ROOT\\") + progId + "\\InprocServer32]\r\n@=\"" + plugin + "\"\r\n";
+    registry += std::string("\r\n[HKEY_CLASSES_ROOT\\") + progId + "\\InprocServer32]\r\n@=\"" +
+                plugin + "\"\r\n";
   WriteText(folder_ + "registry.reg", registry);
 
   std::string stored;
-  EncodePassword(options_.ProfilePassword.empty() ? server_.Password : options_.ProfilePassword, stored);
+  EncodePassword(options_.ProfilePassword.empty() ? server_.Password : options_.ProfilePassword,
+                 stored);
   WriteText(ServerFolder() + "BaltroveS.ini",
-            "[DBE Setting]\r\nMainAlias=" + std::string(AliasName) + "\r\nMainUserName=" + server_.User +
-                "\r\nXXXXXX=" + stored + "\r\nMainDBType=ORACLE\r\nMainDBName=" + server_.Database +
+            "[DBE Setting]\r\nMainAlias=" + std::string(AliasName) +
+                "\r\nMainUserName=" + server_.User + "\r\nXXXXXX=" + stored +
+                "\r\nMainDBType=ORACLE\r\nMainDBName=" + server_.Database +
                 "\r\n[BATCH Setting]\r\nBATCHPath=" + LogFolder() + "\r\n");
 
-  std::string alias = "[" + std::string(AliasName) + "]\nDRIVER=ODBC\nDIALECT=" + options_.Dialect +
-                      "\nCONNECTION STRING=" + server_.AliasConnectionString(options_.Port, options_.Protocol) +
-                      "\nLOGIN TIMEOUT=" + std::to_string(options_.LoginSeconds) +
-                      "\nQUERY TIMEOUT=" + std::to_string(options_.QuerySeconds) + "\nSERVER NAME=" + server_.Host + "\n";
+  std::string alias =
+      "[" + std::string(AliasName) + "]\nDRIVER=ODBC\nDIALECT=" + options_.Dialect +
+      "\nCONNECTION STRING=" + server_.AliasConnectionString(options_.Port, options_.Protocol) +
+      "\nLOGIN TIMEOUT=" + std::to_string(options_.LoginSeconds) +
+      "\nQUERY TIMEOUT=" + std::to_string(options_.QuerySeconds) + "\nSERVER NAME=" + server_.Host +
+      "\n";
   if (options_.WithRowId) alias += "ROWID COLUMN=ctid\n";
   for (const std::string& line : options_.ExtraAliasLines) alias += line + "\n";
   WriteText(folder_ + "aliases.ini", alias);
@@ -94,8 +102,10 @@ void TPgCompany::CreateTables() {
            "CREATE SCHEMA IF NOT EXISTS sys",
            "CREATE SCHEMA IF NOT EXISTS co1",
            "DROP TABLE IF EXISTS co1.palts, co1.admmf, sys.msgcht, sys.zvkmc",
-           "CREATE TABLE co1.palts (id serial, TS001 text, TS002 text, TS003 text, TS004 text, TS005 text,"
-           " TS006 text, TS007 text, TS008 text, TS009 text, TS026 text, TS028 text, COMPANY text, CREATOR text,"
+           "CREATE TABLE co1.palts (id serial, TS001 text, TS002 text, TS003 text, TS004 text, "
+           "TS005 text,"
+           " TS006 text, TS007 text, TS008 text, TS009 text, TS026 text, TS028 text, COMPANY text, "
+           "CREATOR text,"
            " MODIFIER text, USR_GROUP text, CREATE_DATE text, MODI_DATE text, FLAG integer)",
            "CREATE TABLE co1.admmf (MF001 text, MF004 text)",
            "INSERT INTO co1.admmf VALUES ('U1', 'G1')",
@@ -109,7 +119,8 @@ void TPgCompany::CreateTables() {
 std::string TPgCompany::Literal(const char* text) {
   if (text == nullptr) return "NULL";
   std::string literal = "'";
-  for (const char* c = text; *c; ++c) literal += *c == '\'' ? std::string("''") : std::string(1, *c);
+  for (const char* c = text; *c; ++c)
+    literal += *c == '\'' ? std::string("''") : std::string(1, *c);
   return literal + "'";
 }
 
@@ -126,7 +137,8 @@ int TPgCompany::AddPalts(const std::vector<const char*>& values, int flag) {
 
 std::map<int, std::string> TPgCompany::Numbers() {
   std::map<int, std::string> numbers;
-  for (const auto& row : admin_.Rows("SELECT id, TS005 FROM co1.palts")) numbers[std::stoi(row[0])] = row[1];
+  for (const auto& row : admin_.Rows("SELECT id, TS005 FROM co1.palts"))
+    numbers[std::stoi(row[0])] = row[1];
   return numbers;
 }
 
@@ -134,7 +146,8 @@ std::vector<std::pair<std::string, std::string>> TPgCompany::Files() const {
   std::vector<std::pair<std::string, std::string>> files;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_, ec)) {
-    if (entry.is_regular_file(ec)) files.emplace_back(entry.path().string(), ReadText(entry.path().string()));
+    if (entry.is_regular_file(ec))
+      files.emplace_back(entry.path().string(), ReadText(entry.path().string()));
   }
   return files;
 }

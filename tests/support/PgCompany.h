@@ -17,13 +17,14 @@
 #include "PgServer.h"
 
 struct TPgCompanyOptions {
-  bool WithRowId = true;          // ROWID COLUMN=ctid in the alias
-  std::string ProfilePassword;    // the profile's password when not empty (a wrong one)
-  std::string Port;               // the alias's port when not empty (a server that is down)
+  bool WithRowId = true;        // ROWID COLUMN=ctid in the alias
+  std::string ProfilePassword;  // the profile's password when not empty (a wrong one)
+  std::string Port;             // the alias's port when not empty (a server that is down)
   int LoginSeconds = 10;
   int QuerySeconds = 60;
   std::string Dialect = "ORACLE";
-  std::string Protocol = "7.4-2";  // psqlODBC's rollback on errors: 7.4-2 statement, 7.4-1 transaction
+  std::string Protocol =
+      "7.4-2";  // psqlODBC's rollback on errors: 7.4-2 statement, 7.4-1 transaction
   std::vector<std::string> ExtraAliasLines;
 };
 

@@ -22,8 +22,11 @@ std::string Diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
   SQLCHAR message[1024] = {};
   SQLINTEGER native = 0;
   SQLSMALLINT length = 0;
-  if (!SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length))) return "";
-  return std::string("[") + reinterpret_cast<char*>(state) + "] " + reinterpret_cast<char*>(message);
+  if (!SQL_SUCCEEDED(
+          SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length)))
+    return "";
+  return std::string("[") + reinterpret_cast<char*>(state) + "] " +
+         reinterpret_cast<char*>(message);
 }
 
 // A bound loopback socket and its port.
@@ -46,8 +49,8 @@ int BoundSocket(std::string& port) {
 }  // namespace
 
 std::optional<TPgServer> TPgServer::FromEnvironment() {
-  TPgServer server{Environment("BALTROVE_PG_DRIVER"), Environment("BALTROVE_PG_HOST"),
-                   Environment("BALTROVE_PG_PORT"),   Environment("BALTROVE_PG_USER"),
+  TPgServer server{Environment("BALTROVE_PG_DRIVER"),   Environment("BALTROVE_PG_HOST"),
+                   Environment("BALTROVE_PG_PORT"),     Environment("BALTROVE_PG_USER"),
                    Environment("BALTROVE_PG_PASSWORD"), Environment("BALTROVE_PG_DATABASE")};
   if (server.Driver.empty() || server.Host.empty() || server.Port.empty() || server.User.empty() ||
       server.Database.empty()) {
@@ -56,11 +59,12 @@ std::optional<TPgServer> TPgServer::FromEnvironment() {
   return server;
 }
 
-std::string TPgServer::AliasConnectionString(const std::string& port, const std::string& protocol) const {
+std::string TPgServer::AliasConnectionString(const std::string& port,
+                                             const std::string& protocol) const {
   std::string options = Environment("BALTROVE_PG_OPTIONS");
   return "DRIVER={" + Driver + "};SERVER=" + Host + ";PORT=" + (port.empty() ? Port : port) +
-         ";UseDeclareFetch=1;Fetch=1000;Protocol=" + protocol + ";ConnSettings={SET client_encoding TO 'GBK'}" +
-         (options.empty() ? "" : ";" + options);
+         ";UseDeclareFetch=1;Fetch=1000;Protocol=" + protocol +
+         ";ConnSettings={SET client_encoding TO 'GBK'}" + (options.empty() ? "" : ";" + options);
 }
 
 std::string TPgServer::FullConnectionString() const {
@@ -90,12 +94,13 @@ struct TPgStatement {
 
 TPgAdmin::TPgAdmin(const TPgServer& server) : handles_(std::make_unique<THandles>()) {
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles_->Env);
-  SQLSetEnvAttr(handles_->Env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLSetEnvAttr(handles_->Env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                0);
   SQLAllocHandle(SQL_HANDLE_DBC, handles_->Env, &handles_->Dbc);
   SQLSetConnectAttr(handles_->Dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
   std::string text = server.FullConnectionString();
-  SQLRETURN rc = SQLDriverConnect(handles_->Dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr,
-                                  0, nullptr, SQL_DRIVER_NOPROMPT);
+  SQLRETURN rc = SQLDriverConnect(handles_->Dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                  SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     std::string message = Diagnostic(SQL_HANDLE_DBC, handles_->Dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, handles_->Dbc);
@@ -111,7 +116,8 @@ void TPgAdmin::Exec(const std::string& sql) {
   std::string text = sql;
   SQLRETURN rc = SQLExecDirect(statement.Handle, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-    throw std::runtime_error("admin SQL failed: " + Diagnostic(SQL_HANDLE_STMT, statement.Handle) + " in " + sql);
+    throw std::runtime_error("admin SQL failed: " + Diagnostic(SQL_HANDLE_STMT, statement.Handle) +
+                             " in " + sql);
   }
 }
 
@@ -120,7 +126,8 @@ std::vector<std::vector<std::string>> TPgAdmin::Rows(const std::string& sql) {
   std::string text = sql;
   SQLRETURN rc = SQLExecDirect(statement.Handle, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
   if (!SQL_SUCCEEDED(rc)) {
-    throw std::runtime_error("admin select failed: " + Diagnostic(SQL_HANDLE_STMT, statement.Handle) + " in " + sql);
+    throw std::runtime_error(
+        "admin select failed: " + Diagnostic(SQL_HANDLE_STMT, statement.Handle) + " in " + sql);
   }
   SQLSMALLINT columns = 0;
   SQLNumResultCols(statement.Handle, &columns);
@@ -131,7 +138,9 @@ std::vector<std::vector<std::string>> TPgAdmin::Rows(const std::string& sql) {
       char buffer[4096] = {};
       SQLLEN indicator = 0;
       SQLGetData(statement.Handle, i, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-      row.push_back(indicator == SQL_NULL_DATA ? "<NULL>" : std::string(buffer, static_cast<size_t>(indicator)));
+      row.push_back(indicator == SQL_NULL_DATA
+                        ? "<NULL>"
+                        : std::string(buffer, static_cast<size_t>(indicator)));
     }
     rows.push_back(std::move(row));
   }
@@ -162,10 +171,12 @@ TSilentServer::TSilentServer() {
 TSilentServer::~TSilentServer() { close(socket_); }
 
 void TPgAdmin::BeginTransaction() {
-  SQLSetConnectAttr(handles_->Dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  SQLSetConnectAttr(handles_->Dbc, SQL_ATTR_AUTOCOMMIT,
+                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
 }
 
 void TPgAdmin::RollbackTransaction() {
   SQLEndTran(SQL_HANDLE_DBC, handles_->Dbc, SQL_ROLLBACK);
-  SQLSetConnectAttr(handles_->Dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  SQLSetConnectAttr(handles_->Dbc, SQL_ATTR_AUTOCOMMIT,
+                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
 }

@@ -30,15 +30,17 @@ struct TPgServer {
   // `port` replaces the server's port when not empty; `protocol` is psqlODBC's
   // Protocol option (7.4-2: a failed statement is undone alone; 7.4-1: its whole
   // transaction is thrown away).
-  std::string AliasConnectionString(const std::string& port = "", const std::string& protocol = "7.4-2") const;
+  std::string AliasConnectionString(const std::string& port = "",
+                                    const std::string& protocol = "7.4-2") const;
   // Everything, credentials included, for a plain ODBC connection.
   std::string FullConnectionString() const;
 };
 
-#define SKIP_WITHOUT_PG_SERVER(server)                                                        \
-  const std::optional<TPgServer> server = TPgServer::FromEnvironment();                      \
-  if (!server) GTEST_SKIP() << "No PostgreSQL server: run scripts/pgtest.sh, which starts " \
-                               "one and sets BALTROVE_PG_*"
+#define SKIP_WITHOUT_PG_SERVER(server)                                         \
+  const std::optional<TPgServer> server = TPgServer::FromEnvironment();        \
+  if (!server)                                                                 \
+  GTEST_SKIP() << "No PostgreSQL server: run scripts/pgtest.sh, which starts " \
+                  "one and sets BALTROVE_PG_*"
 
 // A plain ODBC connection, autocommit on.
 class TPgAdmin {

@@ -153,7 +153,8 @@ TEST(StatusForm, PlainPresenterShowsConvertedTextsInTheTerminalEncoding) {
   std::vector<std::string> lines;
   {
     TfrmStatus form(nullptr);
-    form.SetPresenter(MakePlainPresenter([&](std::string_view text) { lines.emplace_back(text); }, 65001));
+    form.SetPresenter(
+        MakePlainPresenter([&](std::string_view text) { lines.emplace_back(text); }, 65001));
     form.ShowProgress("B", "Q1", 10, 0);
     for (int i = 0; i < 10; ++i) form.StepProgress();
   }
@@ -169,13 +170,17 @@ class StatusPicture : public ::testing::Test {
   void SetUp() override {
     form_.ShowProgress("B", "Q1", 10, 0);
     for (int i = 0; i < 4; ++i) form_.StepProgress();
-    file_ = (std::filesystem::temp_directory_path() / ("baltrove-status-" + std::to_string(getpid()) + ".png")).string();
+    file_ = (std::filesystem::temp_directory_path() /
+             ("baltrove-status-" + std::to_string(getpid()) + ".png"))
+                .string();
     SaveFormToPng(form_, file_);
     picture_.LoadFromPngFile(file_);
     std::filesystem::remove(file_);
   }
   // A pixel of the client area (form coordinates of the design).
-  TColor Client(int x, int y) const { return picture_.Pixel(form_.FrameWidth() + x, form_.FrameTop() + y); }
+  TColor Client(int x, int y) const {
+    return picture_.Pixel(form_.FrameWidth() + x, form_.FrameTop() + y);
+  }
   int CountClient(const TRect& rect, bool (*test)(TColor)) const {
     int count = 0;
     for (int y = rect.Top; y < rect.Bottom; ++y) {
@@ -224,7 +229,7 @@ TEST_F(StatusPicture, PercentageIsWrittenInBlueInTheMiddle) {
 }
 
 TEST_F(StatusPicture, BevelFramesTheGauge) {
-  EXPECT_EQ(Client(10, 30), ColorToRGB(clBtnShadow));    // left edge, sunken
+  EXPECT_EQ(Client(10, 30), ColorToRGB(clBtnShadow));      // left edge, sunken
   EXPECT_EQ(Client(414, 30), ColorToRGB(clBtnHighlight));  // right edge
   EXPECT_EQ(Client(200, 46), ColorToRGB(clBtnHighlight));  // bottom edge
   EXPECT_EQ(Client(200, 10), ColorToRGB(clBtnShadow));     // top edge, beside the label
@@ -234,7 +239,8 @@ TEST_F(StatusPicture, BevelFramesTheGauge) {
 TEST_F(StatusPicture, LabelIsWrittenInBlackOverTheBevel) {
   int width = form_.Label1->Width();
   EXPECT_GT(width, 91);  // the queue entry made it longer
-  int black = CountClient(Rect(17, 3, 17 + width, 3 + form_.Label1->Height()), [](TColor c) { return c == clBlack; });
+  int black = CountClient(Rect(17, 3, 17 + width, 3 + form_.Label1->Height()),
+                          [](TColor c) { return c == clBlack; });
   EXPECT_GT(black, 60);
   // The label's background covers the bevel's top edge behind it.
   EXPECT_NE(Client(18, 10), ColorToRGB(clBtnShadow));

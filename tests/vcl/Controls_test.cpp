@@ -31,7 +31,8 @@ struct TFocusForm {
     First->SetName("First");
     Second->SetName("Second");
     Outside->SetName("Outside");
-    for (TWinControl* control : std::initializer_list<TWinControl*>{Panel, First, Second, Outside}) {
+    for (TWinControl* control :
+         std::initializer_list<TWinControl*>{Panel, First, Second, Outside}) {
       control->OnEnter = [this](TObject* sender) { Events.push_back("enter " + NameOf(sender)); };
       control->OnExit = [this](TObject* sender) { Events.push_back("exit " + NameOf(sender)); };
     }
@@ -92,8 +93,8 @@ TEST(Controls, FocusMovesWithEnterAndExitOfEveryControlLeftOrEntered) {
   f.First->SetFocus();
   f.Second->SetFocus();
   f.Outside->SetFocus();
-  std::vector<std::string> expected = {"enter Panel",  "enter First",  "exit First",
-                                       "enter Second", "exit Second", "exit Panel", "enter Outside"};
+  std::vector<std::string> expected = {"enter Panel", "enter First", "exit First",   "enter Second",
+                                       "exit Second", "exit Panel",  "enter Outside"};
   EXPECT_EQ(f.Events, expected);
   EXPECT_TRUE(f.Outside->Focused());
   EXPECT_EQ(f.Form.ActiveControl(), f.Outside);
@@ -286,9 +287,10 @@ struct TGaugeCase {
 };
 
 TEST(Gauge, PositionIsClampedToItsBounds) {
-  for (const TGaugeCase& c : {TGaugeCase{0, 10, 4, 4, 40}, TGaugeCase{0, 10, 11, 10, 100}, TGaugeCase{0, 10, -3, 0, 0},
-                              TGaugeCase{5, 15, 10, 10, 50}, TGaugeCase{0, 0, 1, 0, 0},
-                              TGaugeCase{0, 2000000000, 1000000000, 1000000000, 50}}) {
+  for (const TGaugeCase& c :
+       {TGaugeCase{0, 10, 4, 4, 40}, TGaugeCase{0, 10, 11, 10, 100}, TGaugeCase{0, 10, -3, 0, 0},
+        TGaugeCase{5, 15, 10, 10, 50}, TGaugeCase{0, 0, 1, 0, 0},
+        TGaugeCase{0, 2000000000, 1000000000, 1000000000, 50}}) {
     TGauge gauge(nullptr);
     gauge.SetRange(c.Min, c.Max);
     gauge.SetProgress(c.Set);

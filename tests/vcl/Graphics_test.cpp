@@ -172,7 +172,8 @@ TEST_F(Canvas, TransparentBitmapLeavesItsKeyColourUndrawn) {
 TEST_F(Canvas, PngRoundTripKeepsThePixels) {
   canvas_.Brush().SetColor(clNavy);
   canvas_.FillRect(Rect(0, 0, 3, 3));
-  std::string file = (std::filesystem::temp_directory_path() / "baltrove-vcl-roundtrip.png").string();
+  std::string file =
+      (std::filesystem::temp_directory_path() / "baltrove-vcl-roundtrip.png").string();
   bitmap_.SaveToPngFile(file);
   TBitmap loaded;
   loaded.LoadFromPngFile(file);

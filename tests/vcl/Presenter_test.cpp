@@ -41,8 +41,9 @@ TEST(ProgressDisplay, ParsesTheFourChoices) {
     const char* Text;
     TProgressDisplay Display;
   };
-  for (const TCase& c : {TCase{"auto", TProgressDisplay::Auto}, TCase{"BAR", TProgressDisplay::Bar},
-                         TCase{"plain", TProgressDisplay::Plain}, TCase{"None", TProgressDisplay::None}}) {
+  for (const TCase& c :
+       {TCase{"auto", TProgressDisplay::Auto}, TCase{"BAR", TProgressDisplay::Bar},
+        TCase{"plain", TProgressDisplay::Plain}, TCase{"None", TProgressDisplay::None}}) {
     TProgressDisplay display = TProgressDisplay::Auto;
     EXPECT_TRUE(ParseProgressDisplay(c.Text, display)) << c.Text;
     EXPECT_EQ(display, c.Display) << c.Text;
@@ -150,7 +151,8 @@ TEST(Presenters, ControlFreedWhileShownIsForgotten) {
   for (bool bar : {true, false}) {
     TProgressForm f;
     f.Gauge->SetRange(0, 10);
-    f.Form.SetPresenter(bar ? MakeBarPresenter(f.Sink(), 65001) : MakePlainPresenter(f.Sink(), 65001));
+    f.Form.SetPresenter(bar ? MakeBarPresenter(f.Sink(), 65001)
+                            : MakePlainPresenter(f.Sink(), 65001));
     f.Form.Show();
     delete f.Label;
     f.Gauge->SetProgress(10);

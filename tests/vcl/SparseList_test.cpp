@@ -58,18 +58,20 @@ TEST_P(SparseListOperation, MatchesTheDenseList) {
   }
   dense.resize(kSize);
   EXPECT_EQ(Dense(sparse, kSize), dense);
-  for (const auto& [index, text] : sparse) EXPECT_FALSE(text.empty()) << "an empty entry was made at " << index;
+  for (const auto& [index, text] : sparse)
+    EXPECT_FALSE(text.empty()) << "an empty entry was made at " << index;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, SparseListOperation,
-    ::testing::Values(TOperation{"InsertBeforeAll", 'i', 0, 0}, TOperation{"InsertBetween", 'i', 3, 0},
-                      TOperation{"InsertOnAnEntry", 'i', 5, 0}, TOperation{"InsertAfterAll", 'i', 10, 0},
-                      TOperation{"MoveDownOverEntries", 'm', 1, 9}, TOperation{"MoveUpOverEntries", 'm', 8, 0},
-                      TOperation{"MoveAMissingEntry", 'm', 3, 9}, TOperation{"MoveToTheNextSlot", 'm', 2, 3},
-                      TOperation{"MoveOntoItself", 'm', 5, 5}, TOperation{"SwapTwoEntries", 's', 2, 8},
-                      TOperation{"SwapWithAMissingEntry", 's', 5, 10}, TOperation{"SwapTwoMissing", 's', 0, 11},
-                      TOperation{"TruncateInside", 't', 5, 0}, TOperation{"TruncateToNothing", 't', 0, 0}),
+    ::testing::Values(
+        TOperation{"InsertBeforeAll", 'i', 0, 0}, TOperation{"InsertBetween", 'i', 3, 0},
+        TOperation{"InsertOnAnEntry", 'i', 5, 0}, TOperation{"InsertAfterAll", 'i', 10, 0},
+        TOperation{"MoveDownOverEntries", 'm', 1, 9}, TOperation{"MoveUpOverEntries", 'm', 8, 0},
+        TOperation{"MoveAMissingEntry", 'm', 3, 9}, TOperation{"MoveToTheNextSlot", 'm', 2, 3},
+        TOperation{"MoveOntoItself", 'm', 5, 5}, TOperation{"SwapTwoEntries", 's', 2, 8},
+        TOperation{"SwapWithAMissingEntry", 's', 5, 10}, TOperation{"SwapTwoMissing", 's', 0, 11},
+        TOperation{"TruncateInside", 't', 5, 0}, TOperation{"TruncateToNothing", 't', 0, 0}),
     [](const ::testing::TestParamInfo<TOperation>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(SparseList, AFarEntryCostsOneEntry) {

@@ -19,10 +19,12 @@ TEST(TypInfo, FindsPublishedPropertiesByNameWithTheirTypeName) {
     const char* TypeName;
     TTypeKind Kind;
   };
-  for (const TCase& c : {TCase{"Font", "TFont", TTypeKind::Class}, TCase{"caption", "TCaption", TTypeKind::String},
-                         TCase{"Hint", "string", TTypeKind::String}, TCase{"Name", "TComponentName", TTypeKind::String},
-                         TCase{"Alignment", "TAlignment", TTypeKind::Enumeration},
-                         TCase{"OnClick", "TNotifyEvent", TTypeKind::Method}}) {
+  for (const TCase& c :
+       {TCase{"Font", "TFont", TTypeKind::Class}, TCase{"caption", "TCaption", TTypeKind::String},
+        TCase{"Hint", "string", TTypeKind::String},
+        TCase{"Name", "TComponentName", TTypeKind::String},
+        TCase{"Alignment", "TAlignment", TTypeKind::Enumeration},
+        TCase{"OnClick", "TNotifyEvent", TTypeKind::Method}}) {
     const TPropInfo* prop = GetPropInfo(label, c.Name);
     ASSERT_NE(prop, nullptr) << c.Name;
     EXPECT_EQ(prop->TypeName, c.TypeName) << c.Name;

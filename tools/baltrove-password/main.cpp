@@ -117,7 +117,8 @@ int CheckStoredForm() {
   Wipe(plain);
   if (valid && stored.size() % 2 != 0) std::cerr << "note: odd length, the last digit is ignored\n";
   Wipe(stored);
-  if (!PrintLine(valid ? "valid stored password" : "not a valid stored password")) return ExitFailure;
+  if (!PrintLine(valid ? "valid stored password" : "not a valid stored password"))
+    return ExitFailure;
   return valid ? ExitValid : ExitNotValid;
 }
 

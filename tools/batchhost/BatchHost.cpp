@@ -22,7 +22,8 @@ TVariant Convert(const nlohmann::json& value, unsigned codePage) {
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned: {
       const double whole = value.get<double>();
-      if (whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max())
+      if (whole >= std::numeric_limits<int32_t>::min() &&
+          whole <= std::numeric_limits<int32_t>::max())
         return TVariant(static_cast<int>(value.get<int64_t>()));
       return TVariant(whole);
     }
@@ -58,9 +59,10 @@ void CheckJsonDepth(std::string_view json) {
       inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > JsonMaxDepth) {
-        throw std::invalid_argument(fmt::format(
-            "JSON nested deeper than {} levels (at character {}); the parameters need only a few levels",
-            JsonMaxDepth, at + 1));
+        throw std::invalid_argument(
+            fmt::format("JSON nested deeper than {} levels (at character {}); the parameters need "
+                        "only a few levels",
+                        JsonMaxDepth, at + 1));
       }
     } else if (c == ']' || c == '}') {
       --depth;

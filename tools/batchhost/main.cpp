@@ -25,7 +25,7 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitRaised = 1;
 constexpr int ExitUsage = 2;
-constexpr int ExitStrict = 3;  // --strict: the run recorded a message or a rollback
+constexpr int ExitStrict = 3;      // --strict: the run recorded a message or a rollback
 constexpr int ExitSetupFault = 4;  // check: a step of the set-up is at fault
 constexpr int ExitInitFailed = 5;  // init: the company was not made
 // JSON from a file or standard input; parameter arrays are small.
@@ -57,7 +57,8 @@ std::string JsonArgument(const std::string& value, const char* option) {
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
       text.append(buffer, static_cast<size_t>(in.gcount()));
       if (text.size() > MaxJsonBytes)
-        throw std::invalid_argument(std::string(option) + ": " + source + " holds more than 16 MB of JSON");
+        throw std::invalid_argument(std::string(option) + ": " + source +
+                                    " holds more than 16 MB of JSON");
     }
   };
   if (value == "-") {
@@ -66,7 +67,8 @@ std::string JsonArgument(const std::string& value, const char* option) {
   }
   const std::string file = value.substr(1);
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::invalid_argument(std::string(option) + ": cannot read the file '" + file + "'");
+  if (!in)
+    throw std::invalid_argument(std::string(option) + ": cannot read the file '" + file + "'");
   readAll(in, "the file '" + file + "'");
   return text;
 }
@@ -78,7 +80,8 @@ std::string ProgressMode(const TOptions& options) {
   if (fromEnvironment == nullptr || *fromEnvironment == '\0') return "auto";
   const std::string mode = fromEnvironment;
   if (mode == "auto" || mode == "bar" || mode == "plain" || mode == "none") return mode;
-  throw std::invalid_argument("BALTROVE_PROGRESS must be auto, bar, plain or none, not '" + mode + "'");
+  throw std::invalid_argument("BALTROVE_PROGRESS must be auto, bar, plain or none, not '" + mode +
+                              "'");
 }
 
 // A result that says only how many rows were committed, none rolled back.
@@ -114,7 +117,8 @@ TVariant BuildParams(const TOptions& options) {
   }
   if (!options.queue || !options.company || !options.user || !options.database)
     throw std::invalid_argument("give --queue, --company, --user and --database, or --params");
-  const TVariant jobParams = JsonToVariant(JsonArgument(options.jobParams, "--job-params"), codePage);
+  const TVariant jobParams =
+      JsonToVariant(JsonArgument(options.jobParams, "--job-params"), codePage);
   auto text = [codePage](const std::string& utf8) {
     return TVariant(ConvertCodePage(utf8, 65001, codePage));
   };
@@ -127,10 +131,12 @@ TVariant BuildParams(const TOptions& options) {
 void ReportRollBacks(const std::string& resultMessage) {
   const long rows = CountIn(resultMessage, "RollBacks");
   if (rows <= 0) return;
-  std::cerr << "batchhost: " << rows << (rows == 1 ? " row was rolled back and keeps its old value"
-                                                   : " rows were rolled back and keep their old values")
-            << "; the log says which, and the database's reasons for refusing rows are in the alert file "
-            << AlertFileName() << "\n";
+  std::cerr
+      << "batchhost: " << rows
+      << (rows == 1 ? " row was rolled back and keeps its old value"
+                    : " rows were rolled back and keep their old values")
+      << "; the log says which, and the database's reasons for refusing rows are in the alert file "
+      << AlertFileName() << "\n";
 }
 
 // A run that fails before it changes anything usually fails on its set-up, whose
@@ -139,7 +145,8 @@ void ReportRollBacks(const std::string& resultMessage) {
 void PointToCheck(bool raised) {
   std::cerr << (raised ? "batchhost: the run failed at its start"
                        : "batchhost: the run changed no row and its result holds a message")
-            << "; `batchhost check` with the same options walks the set-up (registry file, profiles, alias file, "
+            << "; `batchhost check` with the same options walks the set-up (registry file, "
+               "profiles, alias file, "
                "database, tables) and names the cause and the fix\n";
 }
 
@@ -163,7 +170,8 @@ void PrintResult(const TOptions& options, const std::wstring& code, const std::w
 int RunModule(const TOptions& options, const std::string& moduleFile, const TVariant& params) {
   const TLibrary module(LoadLibrary(moduleFile));
   if (!module) {
-    std::cerr << "batchhost: cannot load module " << moduleFile << ": " << LastLibraryError() << "\n";
+    std::cerr << "batchhost: cannot load module " << moduleFile << ": " << LastLibraryError()
+              << "\n";
     PointToCheck(true);
     return ExitRaised;
   }
@@ -191,7 +199,8 @@ int RunModule(const TOptions& options, const std::string& moduleFile, const TVar
     if (CountIn(utf8Message, "Commits") <= 0 && (status == ExitRaised || !CleanResult(utf8Message)))
       PointToCheck(status == ExitRaised);
     if (status == ExitOk && options.strict && !CleanResult(WideToAnsi(message, 65001))) {
-      std::cerr << "batchhost: --strict: the run recorded a message or a rollback (see ResultMessage)\n";
+      std::cerr
+          << "batchhost: --strict: the run recorded a message or a rollback (see ResultMessage)\n";
       status = ExitStrict;
     }
   } catch (const std::exception& e) {
@@ -203,7 +212,9 @@ int RunModule(const TOptions& options, const std::string& moduleFile, const TVar
 }
 
 void PrintStep(const TCheckStep& step) {
-  const char* tag = step.Status == TCheckStatus::Ok ? "ok   " : step.Status == TCheckStatus::Note ? "note " : "FAULT";
+  const char* tag = step.Status == TCheckStatus::Ok     ? "ok   "
+                    : step.Status == TCheckStatus::Note ? "note "
+                                                        : "FAULT";
   std::cout << tag << " " << ForTerminal(step.Subject) << ": " << ForTerminal(step.Finding) << "\n";
   if (step.Fix.empty()) return;
   const std::string fix = ForTerminal(step.Fix);
@@ -228,12 +239,15 @@ std::string SampleBackEndFolder() {
 bool CheckModule(const std::string& moduleFile) {
   const TLibrary module(LoadLibrary(moduleFile));
   if (!module) {
-    PrintStep({TCheckStatus::Fault, "module " + moduleFile, "cannot be loaded: " + LastLibraryError(),
-               "name the batch module with --module (default: ZENK07S.so, beside batchhost or in its lib/baltrove)"});
+    PrintStep({TCheckStatus::Fault, "module " + moduleFile,
+               "cannot be loaded: " + LastLibraryError(),
+               "name the batch module with --module (default: ZENK07S.so, beside batchhost or in "
+               "its lib/baltrove)"});
     return false;
   }
   if (module.Symbol("GetSvrController") == nullptr) {
-    PrintStep({TCheckStatus::Fault, "module " + moduleFile, "exports no GetSvrController: it is no batch module",
+    PrintStep({TCheckStatus::Fault, "module " + moduleFile,
+               "exports no GetSvrController: it is no batch module",
                "name the batch module with --module"});
     return false;
   }
@@ -255,7 +269,8 @@ int RunCheck(const std::string& moduleFile, const TVariant& params) {
     request.UserID = params.At({2}).AsString();
     request.DatabaseName = params.At({4}).AsString();
   } catch (const std::exception& e) {
-    std::cerr << "batchhost: the user (element 2) and the database (element 4) must be texts: " << e.what() << "\n";
+    std::cerr << "batchhost: the user (element 2) and the database (element 4) must be texts: "
+              << e.what() << "\n";
     return ExitUsage;
   }
   // The TS005 job starts the counter back-end; other modules bring their own needs.
@@ -292,9 +307,11 @@ int RunInit(const TInitOptions& init) {
             << "  server profile  " << made.ServerProfile << "\n"
             << "  alias file      " << made.AliasFile << " (alias " << options.AliasName << ")\n"
             << "  run logs        " << made.LogFolder << "\n";
-  for (const std::string& file : made.DatabaseFiles) std::cout << "  database        " << file << "\n";
+  for (const std::string& file : made.DatabaseFiles)
+    std::cout << "  database        " << file << "\n";
   if (!made.BackEndsRegistered)
-    std::cout << "The back-end plugin SampleBackends.so was not found (beside batchhost or in its lib/baltrove): register yours in "
+    std::cout << "The back-end plugin SampleBackends.so was not found (beside batchhost or in its "
+                 "lib/baltrove): register yours in "
               << made.RegistryFile << " (CounterS.Class1).\n";
   if (!made.SchemaScript.empty()) {
     std::cout << "Create the tables on the server with " << made.SchemaScript
@@ -302,10 +319,12 @@ int RunInit(const TInitOptions& init) {
               << " (printf '%s\\n' \"$PASSWORD\" | baltrove-password).\n";
   }
   const std::string bin = ExecutableFolder() + "batchhost";
-  const std::string run = " --queue Q1 --company C01 --user " + options.RunUser + " --database " + options.CompanyDatabase;
+  const std::string run = " --queue Q1 --company C01 --user " + options.RunUser + " --database " +
+                          options.CompanyDatabase;
   std::cout << "Use it with:\n  export BALTROVE_REGISTRY=" << made.RegistryFile << "\n"
             << "Next:\n  " << bin << " check" << run << "\n"
-            << "  " << bin << run << " --job-params '[\"\",\"TS001\",\"TS002\",\"TS003\",\"PREFIX-\",\"Y\",\"\"]'\n";
+            << "  " << bin << run
+            << " --job-params '[\"\",\"TS001\",\"TS002\",\"TS003\",\"PREFIX-\",\"Y\",\"\"]'\n";
   return ExitOk;
 }
 
@@ -321,8 +340,9 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 int main(int argc, char** argv) {
   TOptions options;
   CLI::App app{"Runs a batch module: loads it, hands it the parameter array, prints its result."};
-  app.add_option("--module", options.module,
-                 "the batch module (default: ZENK07S.so beside batchhost, else in ../lib/baltrove)");
+  app.add_option(
+      "--module", options.module,
+      "the batch module (default: ZENK07S.so beside batchhost, else in ../lib/baltrove)");
   app.set_version_flag("--version", std::string("batchhost ") + BALTROVE_VERSION);
   app.add_option("--progress", options.progress,
                  "how the progress window is shown (default: BALTROVE_PROGRESS, else auto)")
@@ -333,32 +353,38 @@ int main(int argc, char** argv) {
       app.add_option("--user", options.user, "user identifier (element 2)"),
       app.add_option("--database", options.database, "company database name (element 4)"),
       app.add_option("--log-suffix", options.logSuffix, "log file name suffix (element 5)"),
-      app.add_option("--job-params", options.jobParams,
-                     "the job's parameters as a JSON array (element 3); @FILE reads it from a file, - from "
-                     "standard input"),
+      app.add_option(
+          "--job-params", options.jobParams,
+          "the job's parameters as a JSON array (element 3); @FILE reads it from a file, - from "
+          "standard input"),
   };
-  CLI::Option* whole = app.add_option(
-      "--params", options.params,
-      "the whole parameter array as JSON (elements 0 to 5), instead of the options above; @FILE or -");
+  CLI::Option* whole = app.add_option("--params", options.params,
+                                      "the whole parameter array as JSON (elements 0 to 5), "
+                                      "instead of the options above; @FILE or -");
   for (CLI::Option* option : separate) whole->excludes(option);
   app.add_flag("--strict", options.strict,
                "exit with 3 when the run recorded any message or rollback besides its counts");
-  app.add_flag("--json", options.json, "print the result as one JSON object (UTF-8) instead of two lines");
+  app.add_flag("--json", options.json,
+               "print the result as one JSON object (UTF-8) instead of two lines");
 
-  CLI::App* check = app.add_subcommand(
-      "check", "walk the set-up a run with the same options would read and name what is wrong; runs nothing");
+  CLI::App* check = app.add_subcommand("check",
+                                       "walk the set-up a run with the same options would read and "
+                                       "name what is wrong; runs nothing");
   // The run's options count after "check" as well.
   check->fallthrough();
   TInitOptions init;
   CLI::App* initCommand = app.add_subcommand(
       "init", "make a new company in a new folder: registry file, profiles, alias file, databases");
-  initCommand->add_option("DIR", init.folder, "the folder of the new company (must not exist, or be empty)")
+  initCommand
+      ->add_option("DIR", init.folder,
+                   "the folder of the new company (must not exist, or be empty)")
       ->required();
   initCommand->add_option("--dialect", init.dialect, "MSSQL (default) or ORACLE")
       ->transform(CLI::IsMember({"MSSQL", "ORACLE"}, CLI::ignore_case));
-  initCommand->add_option("--odbc", init.odbc,
-                          "an ODBC alias with this connection string instead of SQLite files; the tables go into "
-                          "DIR/schema.sql");
+  initCommand->add_option(
+      "--odbc", init.odbc,
+      "an ODBC alias with this connection string instead of SQLite files; the tables go into "
+      "DIR/schema.sql");
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -371,7 +397,8 @@ int main(int argc, char** argv) {
 
   if (initCommand->parsed()) {
     for (const CLI::Option* option : app.get_options()) {
-      if (option->count() > 0 && option->get_name() != "--help" && option->get_name() != "--module") {
+      if (option->count() > 0 && option->get_name() != "--help" &&
+          option->get_name() != "--module") {
         std::cerr << "batchhost: init takes no run options (" << option->get_name() << ")\n";
         return ExitUsage;
       }
@@ -385,7 +412,8 @@ int main(int argc, char** argv) {
     progress = ProgressMode(options);
     params = BuildParams(options);
   } catch (const std::exception& e) {
-    std::cerr << "batchhost: " << e.what() << "\n" << "Run with --help for the usage.\n";
+    std::cerr << "batchhost: " << e.what() << "\n"
+              << "Run with --help for the usage.\n";
     return ExitUsage;
   }
   setenv("BALTROVE_PROGRESS", progress.c_str(), 1);

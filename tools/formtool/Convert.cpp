@@ -1,6 +1,5 @@
 // formtool convert FILE --to text|binary [--output OUT]: a form stream in the other form.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <memory>
 #include <string>
@@ -24,7 +23,8 @@ void RunConvert(const TConvertOptions& options) {
     WriteFormObject(result, form);
   }
   if (options.output.empty()) {
-    std::cout.write(reinterpret_cast<const char*>(result.Bytes().data()), static_cast<std::streamsize>(result.Size()));
+    std::cout.write(reinterpret_cast<const char*>(result.Bytes().data()),
+                    static_cast<std::streamsize>(result.Size()));
     std::cout.flush();
   } else {
     result.SaveToFile(options.output);
@@ -35,9 +35,13 @@ void RunConvert(const TConvertOptions& options) {
 
 void RegisterConvertCommand(CLI::App& app) {
   auto options = std::make_shared<TConvertOptions>();
-  CLI::App* command = app.add_subcommand("convert", "Convert a form stream between its binary and text forms");
+  CLI::App* command =
+      app.add_subcommand("convert", "Convert a form stream between its binary and text forms");
   command->add_option("FILE", options->input, "Form file, binary (TPF0) or text")->required();
-  command->add_option("--to", options->to, "The form to write")->required()->check(CLI::IsMember({"text", "binary"}));
-  command->add_option("-o,--output", options->output, "Write to this file instead of standard output");
+  command->add_option("--to", options->to, "The form to write")
+      ->required()
+      ->check(CLI::IsMember({"text", "binary"}));
+  command->add_option("-o,--output", options->output,
+                      "Write to this file instead of standard output");
   command->callback([options] { RunConvert(*options); });
 }

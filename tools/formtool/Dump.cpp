@@ -7,14 +7,13 @@
 // (texts converted from the system code page to UTF-8), Booleans true and false, nil
 // null, sets and lists arrays, collections arrays of property objects, binary blocks
 // {"binary": "0102..."}.
-#include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "FormFile.h"
 #include "platform/CodePage.h"
@@ -36,29 +35,40 @@ ordered_json PropertiesJson(const std::vector<TFormProperty>& properties);
 ordered_json ValueJson(const TFormValue& value) {
   switch (value.Type) {
     case vaNull:
-    case vaNil: return nullptr;
-    case vaFalse: return false;
-    case vaTrue: return true;
+    case vaNil:
+      return nullptr;
+    case vaFalse:
+      return false;
+    case vaTrue:
+      return true;
     case vaInt8:
     case vaInt16:
     case vaInt32:
-    case vaInt64: return value.Int;
-    case vaCurrency: return static_cast<double>(value.Int) / 10000.0;
+    case vaInt64:
+      return value.Int;
+    case vaCurrency:
+      return static_cast<double>(value.Int) / 10000.0;
     case vaExtended:
     case vaSingle:
     case vaDouble:
-    case vaDate: return value.Float;
+    case vaDate:
+      return value.Float;
     case vaString:
-    case vaLString: return Utf8(value.Text);
-    case vaUTF8String: return value.Text;
-    case vaWString: return Utf8(value.Wide);
-    case vaIdent: return value.Text;
+    case vaLString:
+      return Utf8(value.Text);
+    case vaUTF8String:
+      return value.Text;
+    case vaWString:
+      return Utf8(value.Wide);
+    case vaIdent:
+      return value.Text;
     case vaBinary: {
       std::string hex;
       for (unsigned char c : value.Text) hex += fmt::format("{:02X}", c);
       return ordered_json{{"binary", hex}};
     }
-    case vaSet: return value.Names;
+    case vaSet:
+      return value.Names;
     case vaList: {
       ordered_json items = ordered_json::array();
       for (const TFormValue& item : value.Items) items.push_back(ValueJson(item));
@@ -66,7 +76,8 @@ ordered_json ValueJson(const TFormValue& value) {
     }
     case vaCollection: {
       ordered_json items = ordered_json::array();
-      for (const TFormCollectionItem& item : value.Collection) items.push_back(PropertiesJson(item.Properties));
+      for (const TFormCollectionItem& item : value.Collection)
+        items.push_back(PropertiesJson(item.Properties));
       return items;
     }
   }
@@ -75,7 +86,8 @@ ordered_json ValueJson(const TFormValue& value) {
 
 ordered_json PropertiesJson(const std::vector<TFormProperty>& properties) {
   ordered_json object = ordered_json::object();
-  for (const TFormProperty& property : properties) object[property.Name] = ValueJson(property.Value);
+  for (const TFormProperty& property : properties)
+    object[property.Name] = ValueJson(property.Value);
   return object;
 }
 
@@ -94,9 +106,12 @@ ordered_json ObjectJson(const TFormObject& form) {
 
 void RegisterDumpCommand(CLI::App& app) {
   auto input = std::make_shared<std::string>();
-  CLI::App* command = app.add_subcommand("dump", "Print a form's components and their properties as JSON");
+  CLI::App* command =
+      app.add_subcommand("dump", "Print a form's components and their properties as JSON");
   command->add_option("FILE", *input, "Form file, binary (TPF0) or text")->required();
   command->callback([input] {
-    std::cout << ObjectJson(ReadFormFile(*input)).dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+    std::cout << ObjectJson(ReadFormFile(*input))
+                     .dump(2, ' ', false, ordered_json::error_handler_t::replace)
+              << "\n";
   });
 }

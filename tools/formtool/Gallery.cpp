@@ -4,7 +4,6 @@
 // buttons with pictures and with numbers, the glyph library and the glyph selector, and
 // the aligned grid where its drawing has something to show.
 #include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -76,22 +75,27 @@ class TStage {
 
 const char* StateName(TCheckBoxState state) {
   switch (state) {
-    case TCheckBoxState::cbUnchecked: return "unchecked";
-    case TCheckBoxState::cbChecked: return "checked";
-    case TCheckBoxState::cbGrayed: return "grayed";
+    case TCheckBoxState::cbUnchecked:
+      return "unchecked";
+    case TCheckBoxState::cbChecked:
+      return "checked";
+    case TCheckBoxState::cbGrayed:
+      return "grayed";
   }
   return "state";
 }
 
 void CheckBoxes(const std::filesystem::path& folder) {
-  for (TCheckBoxState state : {TCheckBoxState::cbUnchecked, TCheckBoxState::cbChecked, TCheckBoxState::cbGrayed}) {
+  for (TCheckBoxState state :
+       {TCheckBoxState::cbUnchecked, TCheckBoxState::cbChecked, TCheckBoxState::cbGrayed}) {
     for (bool enabled : {true, false}) {
       TStage stage;
       auto* box = stage.Add<TBitCheckBox>(kMargin, kMargin);
       box->SetCaption(GB(u8"区间选择"));
       box->SetState(state);
       box->SetEnabled(enabled);
-      stage.Save(folder, std::string("checkbox-") + StateName(state) + (enabled ? "-enabled" : "-disabled"));
+      stage.Save(folder, std::string("checkbox-") + StateName(state) +
+                             (enabled ? "-enabled" : "-disabled"));
     }
   }
   TStage left;
@@ -117,7 +121,8 @@ void SpeedButtons(const std::filesystem::path& folder) {
       button->SetBounds(kMargin, kMargin, 23, 23);
       button->SetGlyphIndex(index);
       button->SetEnabled(enabled);
-      stage.Save(folder, "speedbutton-glyph-" + std::to_string(index) + (enabled ? "" : "-disabled"));
+      stage.Save(folder,
+                 "speedbutton-glyph-" + std::to_string(index) + (enabled ? "" : "-disabled"));
     }
   }
   for (int index : {0, 150}) {
@@ -138,7 +143,8 @@ void SpeedButtons(const std::filesystem::path& folder) {
 }
 
 void AddItems(TSelectPanel& panel) {
-  for (const char8_t* value : {u8"A0001 台北", u8"A0002 上海", u8"B0100 北京"}) panel.Items()->Add().SetCaption(GB(value));
+  for (const char8_t* value : {u8"A0001 台北", u8"A0002 上海", u8"B0100 北京"})
+    panel.Items()->Add().SetCaption(GB(value));
   (*panel.Items())[1].SetSelected(true);
 }
 
@@ -150,7 +156,11 @@ void Panels(const std::filesystem::path& folder) {
   const TShape shapes[] = {
       {"panel-range", [](TSelectPanel&) {}},
       {"panel-range-vertical", [](TSelectPanel& p) { p.SetUseVertical(true); }},
-      {"panel-discrete", [](TSelectPanel& p) { p.SetStyle(sp_Discrete); AddItems(p); }},
+      {"panel-discrete",
+       [](TSelectPanel& p) {
+         p.SetStyle(sp_Discrete);
+         AddItems(p);
+       }},
       {"panel-userchoice-range", [](TSelectPanel& p) { p.SetStyle(sp_UserChoice); }},
       {"panel-userchoice-list",
        [](TSelectPanel& p) {
@@ -233,7 +243,8 @@ void GridPickList(const std::filesystem::path& folder) {
   grid->SetOptions(grid->Options() | goEditing);
   grid->SetCells(1, 0, "Item");
   grid->SetCells(2, 0, "Kind");
-  const char* const items[][2] = {{"Apples", "Fruit"}, {"Lemons", "Citrus"}, {"Walnuts", "Nut"}, {"Plums", "Fruit"}};
+  const char* const items[][2] = {
+      {"Apples", "Fruit"}, {"Lemons", "Citrus"}, {"Walnuts", "Nut"}, {"Plums", "Fruit"}};
   for (int row = 1; row <= 4; ++row) {
     grid->SetCells(1, row, items[row - 1][0]);
     grid->SetCells(2, row, items[row - 1][1]);
@@ -241,7 +252,8 @@ void GridPickList(const std::filesystem::path& folder) {
   TControlInfo& kind = grid->ControlCol(2);
   kind.SetKind(ckPickList);
   TGridStrings choices;
-  for (const char* choice : {"Fruit", "Citrus", "Nut", "Berry", GB(u8"其他").c_str()}) choices.Add(choice);
+  for (const char* choice : {"Fruit", "Citrus", "Nut", "Berry", GB(u8"其他").c_str()})
+    choices.Add(choice);
   kind.SetItems(choices);
   grid->SetFocus();
   grid->SetCol(2);
@@ -261,7 +273,8 @@ void GridLineBreaks(const std::filesystem::path& folder) {
   grid->SetCells(1, 0, "ww_none");
   grid->SetCells(2, 0, "ww_ellipsis");
   grid->SetWordwrapCol(2, ww_ellipsis);
-  const char* const texts[] = {"First line\r\nsecond", "One line only", "A first line too long\nsecond"};
+  const char* const texts[] = {"First line\r\nsecond", "One line only",
+                               "A first line too long\nsecond"};
   for (int row = 1; row <= 3; ++row) {
     grid->SetCells(1, row, texts[row - 1]);
     grid->SetCells(2, row, texts[row - 1]);
@@ -276,7 +289,8 @@ void GridScrolledByKeys(const std::filesystem::path& folder) {
   TStage stage;
   stage.Form().SetVisible(true);
   TStringAlignGrid* grid = AddGrid(stage, 3, 30, 236 + 3 + 16, 6 * 23);
-  grid->SetOptions(grid->Options() | goDrawFocusSelected);  // the current cell in the selected colours
+  grid->SetOptions(grid->Options() |
+                   goDrawFocusSelected);  // the current cell in the selected colours
   grid->SetCells(1, 0, "Item");
   grid->SetCells(2, 0, "Amount");
   for (int row = 1; row < 30; ++row) {
@@ -305,7 +319,9 @@ void RunGallery(const TGalleryOptions& options) {
 
 void RegisterGalleryCommand(CLI::App& app) {
   auto options = std::make_shared<TGalleryOptions>();
-  CLI::App* command = app.add_subcommand("gallery", "Render the component library's controls as PNG files");
-  command->add_option("DIR", options->folder, "Folder for the pictures (created when missing)")->required();
+  CLI::App* command =
+      app.add_subcommand("gallery", "Render the component library's controls as PNG files");
+  command->add_option("DIR", options->folder, "Folder for the pictures (created when missing)")
+      ->required();
   command->callback([options] { RunGallery(*options); });
 }

@@ -1,7 +1,6 @@
 // formtool render FILE OUT.png: the form drawn as a person would see it. A stream whose
 // root is a single control (a grid saved on its own) is drawn on a form of its size.
 #include <CLI/CLI.hpp>
-
 #include <memory>
 #include <string>
 
@@ -28,7 +27,8 @@ void RunRender(const TRenderOptions& options) {
     return;
   }
   auto* control = dynamic_cast<TControl*>(root.get());
-  if (!control) throw EFilerError(std::string("Nothing to draw: the stream holds a ") + root->ClassName());
+  if (!control)
+    throw EFilerError(std::string("Nothing to draw: the stream holds a ") + root->ClassName());
   TForm host(nullptr);
   host.SetBorderStyle(TFormBorderStyle::bsNone);
   host.SetBounds(0, 0, control->Left() + control->Width(), control->Top() + control->Height());

@@ -5,7 +5,6 @@
 // throwing CLI::RuntimeError with the exit status (the message already written to
 // standard error) or any std::exception, whose message is written here.
 #include <CLI/CLI.hpp>
-
 #include <exception>
 #include <iostream>
 #include <string>
@@ -49,7 +48,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     // --help and --version end here too, with their own text and exit status 0.
     if (error.get_exit_code() == 0) return app.exit(error);
-    std::cerr << "formtool: " << UsageProblem(app, argc, argv, error) << "\nRun with --help for the usage.\n";
+    std::cerr << "formtool: " << UsageProblem(app, argc, argv, error)
+              << "\nRun with --help for the usage.\n";
     return 2;
   } catch (const std::exception& error) {
     std::cerr << "formtool: " << error.what() << "\n";

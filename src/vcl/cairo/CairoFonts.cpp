@@ -1,11 +1,11 @@
-#include <memory>
-#include <string>
-#include <utility>
-
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "vcl/cairo/FontMap.h"
 
@@ -76,7 +76,9 @@ std::string InstalledFontFile(const char* family) {
 struct TFontSetup {
   TFontSetup() = default;
   TFontSetup(TFontSetup&& other) noexcept
-      : Config(std::move(other.Config)), FontMap(std::exchange(other.FontMap, nullptr)), OwnFont(other.OwnFont) {}
+      : Config(std::move(other.Config)),
+        FontMap(std::exchange(other.FontMap, nullptr)),
+        OwnFont(other.OwnFont) {}
   TFontSetup& operator=(TFontSetup&&) = delete;
   ~TFontSetup() {
     if (FontMap) g_object_unref(FontMap);
@@ -95,7 +97,8 @@ TFontSetup BuildFontSetup() {
   if (file.empty()) file = InstalledFontFile(kBig5Family);
   FcConfig* config = FcConfigCreate();
   setup.Config.reset(config);
-  if (!file.empty() && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) {
+  if (!file.empty() &&
+      FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) {
     setup.OwnFont = true;
   } else {
     // Without the font the machine's fonts stand in; metrics then follow the machine.
@@ -119,7 +122,6 @@ TFontSetup& FontSetup() {
 
 }  // namespace
 
-
 namespace {
 
 FcPattern* MatchFace(const std::string& faceUtf8) {
@@ -141,9 +143,13 @@ std::string MatchedString(const std::string& faceUtf8, const char* object) {
 
 }  // namespace
 
-std::string CairoResolvedFontFile(const std::string& faceUtf8) { return MatchedString(faceUtf8, FC_FILE); }
+std::string CairoResolvedFontFile(const std::string& faceUtf8) {
+  return MatchedString(faceUtf8, FC_FILE);
+}
 
-std::string CairoResolvedFontFamily(const std::string& faceUtf8) { return MatchedString(faceUtf8, FC_FAMILY); }
+std::string CairoResolvedFontFamily(const std::string& faceUtf8) {
+  return MatchedString(faceUtf8, FC_FAMILY);
+}
 
 bool CairoHasOwnFont() { return FontSetup().OwnFont; }
 

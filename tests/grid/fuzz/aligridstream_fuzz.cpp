@@ -13,12 +13,15 @@
 namespace {
 
 const char* const kProperties[] = {
-    "HintCell",  "Cells",        "PropCell",     "PropCol",       "PropRow",        "PropFixedCol",
-    "PropFixedRow", "AlignCell", "AlignCol",     "FixedAlignCol", "AlignRow",       "FixedAlignRow",
-    "EditCell",  "EditCol",      "EditRow",      "FontCell",      "FontCol",        "FontFixedCol",
-    "FontRow",   "FontFixedRow", "BrushCell",    "BrushCol",      "BrushFixedCol",  "BrushRow",
-    "BrushFixedRow", "ColorCell", "ColorCol",    "ColorFixedCol", "ColorRow",       "ColorFixedRow",
-    "SelectedColorCell", "SelectedColorCol", "SelectedColorRow"};
+    "HintCell",        "Cells",         "PropCell",          "PropCol",
+    "PropRow",         "PropFixedCol",  "PropFixedRow",      "AlignCell",
+    "AlignCol",        "FixedAlignCol", "AlignRow",          "FixedAlignRow",
+    "EditCell",        "EditCol",       "EditRow",           "FontCell",
+    "FontCol",         "FontFixedCol",  "FontRow",           "FontFixedRow",
+    "BrushCell",       "BrushCol",      "BrushFixedCol",     "BrushRow",
+    "BrushFixedRow",   "ColorCell",     "ColorCol",          "ColorFixedCol",
+    "ColorRow",        "ColorFixedRow", "SelectedColorCell", "SelectedColorCol",
+    "SelectedColorRow"};
 
 }  // namespace
 

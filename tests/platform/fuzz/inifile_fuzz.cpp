@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TStringList values;
     ini.ReadSectionValues(section, values);
     for (int i = 0; i < values.Count(); ++i) {
-      if (ini.ReadString(section, values.Name(i), "\x01") != values.ValueFromIndex(i)) __builtin_trap();
+      if (ini.ReadString(section, values.Name(i), "\x01") != values.ValueFromIndex(i))
+        __builtin_trap();
     }
     ini.ReadInteger(section, "Count", 0);
   }

@@ -1,5 +1,6 @@
 #include "db/drivers/odbc/ODBCDriver.h"
 
+#include <fmt/format.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -7,8 +8,6 @@
 #include <memory>
 #include <set>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "db/drivers/odbc/ODBCText.h"
 #include "platform/DateUtils.h"
@@ -58,9 +57,11 @@ struct TDiagRecord {
 };
 
 std::string TrimmedMessage(const SQLCHAR* text, SQLSMALLINT length, size_t capacity) {
-  std::string message(reinterpret_cast<const char*>(text),
-                      std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), capacity - 1));
-  while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == ';')) {
+  std::string message(
+      reinterpret_cast<const char*>(text),
+      std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), capacity - 1));
+  while (!message.empty() &&
+         (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == ';')) {
     message.pop_back();
   }
   return message;
@@ -75,7 +76,8 @@ std::vector<TDiagRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     SQLSMALLINT length = 0;
     SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length);
     if (!SQL_SUCCEEDED(rc)) break;
-    records.push_back({reinterpret_cast<const char*>(state), native, TrimmedMessage(message, length, sizeof message)});
+    records.push_back({reinterpret_cast<const char*>(state), native,
+                       TrimmedMessage(message, length, sizeof message)});
   }
   return records;
 }
@@ -110,12 +112,14 @@ std::string Summary(uint16_t group, const std::string& aliasName, std::string_vi
 
 // What failed, then every diagnostic record with the engine's native code, then the
 // statement.
-[[noreturn]] void RaiseDiagnostics(const std::vector<TDiagRecord>& records, uint16_t group, const std::string& summary,
-                                   std::string_view statement, std::string_view password = {}) {
+[[noreturn]] void RaiseDiagnostics(const std::vector<TDiagRecord>& records, uint16_t group,
+                                   const std::string& summary, std::string_view statement,
+                                   std::string_view password = {}) {
   std::vector<TDBError> errors{{group, HidePassword(summary, password)}};
   for (const TDiagRecord& record : records) {
-    errors.push_back({static_cast<uint16_t>(record.Native & 0xFFFF),
-                      HidePassword(fmt::format("[{}] {}", record.State, record.Message), password)});
+    errors.push_back(
+        {static_cast<uint16_t>(record.Native & 0xFFFF),
+         HidePassword(fmt::format("[{}] {}", record.State, record.Message), password)});
   }
   if (records.empty()) errors.push_back({group, "The driver gave no diagnostic record"});
   throw EDBEngineError(std::move(errors), Trim(statement));
@@ -126,9 +130,10 @@ int TimeoutSetting(const TConnectSettings& settings, const char* key, int defaul
   if (text.empty()) return defaultSeconds;
   int seconds = 0;
   if (!TryStrToInt(text, seconds) || seconds < 0) {
-    throw EDBEngineError(DBIERR::InvalidParam,
-                         fmt::format("{} of alias '{}' must be a whole number of seconds (0 or more), not '{}'", key,
-                                     settings.AliasName, text));
+    throw EDBEngineError(
+        DBIERR::InvalidParam,
+        fmt::format("{} of alias '{}' must be a whole number of seconds (0 or more), not '{}'", key,
+                    settings.AliasName, text));
   }
   return seconds;
 }
@@ -145,7 +150,7 @@ struct TODBCLink {
   std::string AliasName;
   TRowId RowId;
   int QuerySeconds = 0;
-  bool BufferResults = false;  // the alias's BUFFER RESULTS
+  bool BufferResults = false;   // the alias's BUFFER RESULTS
   bool GetDataOnBound = false;  // a bound column can be read again with SQLGetData
   // Once the server has gone, the driver may still answer a commit with success; every
   // later call raises instead.
@@ -157,7 +162,8 @@ struct TODBCLink {
   // say so instead of ending early.
   std::set<TODBCStatement*> OpenCursors;
 
-  [[noreturn]] void Raise(SQLSMALLINT type, SQLHANDLE handle, std::string_view what, std::string_view statement) {
+  [[noreturn]] void Raise(SQLSMALLINT type, SQLHANDLE handle, std::string_view what,
+                          std::string_view statement) {
     std::vector<TDiagRecord> records = Diagnostics(type, handle);
     uint16_t group = GroupFor(records);
     // Some drivers answer a call on a dropped session with a general error.
@@ -170,7 +176,8 @@ struct TODBCLink {
 
   bool IsDead() const noexcept {
     SQLUINTEGER dead = SQL_CD_FALSE;
-    SQLRETURN rc = SQLGetConnectAttr(Dbc.get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
+    SQLRETURN rc =
+        SQLGetConnectAttr(Dbc.get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
     return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
   }
 
@@ -187,14 +194,16 @@ struct TODBCLink {
   [[noreturn]] void RaiseLost(std::string_view statement = {}) const {
     std::vector<TDBError> errors{
         {DBIERR::ConnectionLost,
-         fmt::format("The connection to the server of alias '{}' was lost; reconnect to go on", AliasName)}};
+         fmt::format("The connection to the server of alias '{}' was lost; reconnect to go on",
+                     AliasName)}};
     throw EDBEngineError(std::move(errors), Trim(statement));
   }
 
   THandle NewStatement() {
     RequireAlive();
     SQLHANDLE raw = SQL_NULL_HANDLE;
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, Dbc.get(), &raw), SQL_HANDLE_DBC, Dbc.get(), "Cannot make a statement");
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, Dbc.get(), &raw), SQL_HANDLE_DBC, Dbc.get(),
+          "Cannot make a statement");
     THandle stmt(raw, THandleFreer{SQL_HANDLE_STMT});
     if (QuerySeconds > 0) {
       // A driver without query time-outs still runs the statement; nothing to report.
@@ -207,10 +216,11 @@ struct TODBCLink {
   void SetAutoCommit(bool on) {
     RequireAlive();
     SQLRETURN rc = SQLSetConnectAttr(Dbc.get(), SQL_ATTR_AUTOCOMMIT,
-                                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON
-                                                                                          : SQL_AUTOCOMMIT_OFF)),
+                                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(
+                                         on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
                                      SQL_IS_UINTEGER);
-    Check(rc, SQL_HANDLE_DBC, Dbc.get(), on ? "Cannot end the transaction" : "Cannot start a transaction");
+    Check(rc, SQL_HANDLE_DBC, Dbc.get(),
+          on ? "Cannot end the transaction" : "Cannot start a transaction");
   }
 
   void EndTransaction(SQLSMALLINT completion);
@@ -245,8 +255,8 @@ SQL_TIMESTAMP_STRUCT StampOf(TDateTime value) {
 // The text the layer reads date-times from: "YYYY-MM-DD HH:MM:SS.ZZZ".
 std::string TextOf(const SQL_TIMESTAMP_STRUCT& stamp, bool dateOnly) {
   if (dateOnly) return fmt::format("{:04d}-{:02d}-{:02d}", stamp.year, stamp.month, stamp.day);
-  return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d}.{:03d}", stamp.year, stamp.month, stamp.day,
-                     stamp.hour, stamp.minute, stamp.second, stamp.fraction / 1000000u);
+  return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d}.{:03d}", stamp.year, stamp.month,
+                     stamp.day, stamp.hour, stamp.minute, stamp.second, stamp.fraction / 1000000u);
 }
 
 enum class TColumnKind { Text, Float, DateTime, Date };
@@ -403,7 +413,9 @@ class TODBCStatement : public TDriverStatement {
     return columns_.at(static_cast<size_t>(index)).Name;
   }
   bool ColumnIsNull(int index) const override { return !onRow_ || Cell(index).Null; }
-  std::string ColumnText(int index) const override { return onRow_ ? Cell(index).Text : std::string(); }
+  std::string ColumnText(int index) const override {
+    return onRow_ ? Cell(index).Text : std::string();
+  }
   int64_t RowsAffected() const override { return rowsAffected_; }
 
   // Reads the rows still to come into memory, so that the end of a transaction that
@@ -437,9 +449,10 @@ class TODBCStatement : public TDriverStatement {
     if (!count_) {
       countText_ = CountStatement(statement_);
       THandle count = link_->NewStatement();
-      link_->Check(SQLPrepare(count.get(), Chars(countText_), static_cast<SQLINTEGER>(countText_.size())),
-                   SQL_HANDLE_STMT, count.get(), "The server rejected the statement that counts the rows",
-                   countText_);
+      link_->Check(
+          SQLPrepare(count.get(), Chars(countText_), static_cast<SQLINTEGER>(countText_.size())),
+          SQL_HANDLE_STMT, count.get(), "The server rejected the statement that counts the rows",
+          countText_);
       count_ = std::move(count);
     }
     SQLHANDLE count = count_.get();
@@ -458,12 +471,13 @@ class TODBCStatement : public TDriverStatement {
   static SQLCHAR* Chars(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
 
   [[noreturn]] void RaiseClosedBy() const {
-    throw EDBEngineError(std::vector<TDBError>{
-        {DBIERR::SqlError,
-         fmt::format("The select's result set was closed by a {0}: the ODBC driver of alias '{1}' closes open "
-                     "result sets at a {0}; open the select again",
-                     closedBy_, link_->AliasName)}},
-                         Trim(statement_));
+    throw EDBEngineError(
+        std::vector<TDBError>{
+            {DBIERR::SqlError, fmt::format("The select's result set was closed by a {0}: the ODBC "
+                                           "driver of alias '{1}' closes open "
+                                           "result sets at a {0}; open the select again",
+                                           closedBy_, link_->AliasName)}},
+        Trim(statement_));
   }
 
   void Check(SQLRETURN rc, std::string_view what) {
@@ -476,15 +490,17 @@ class TODBCStatement : public TDriverStatement {
   TBoundValue& Value(int index) {
     if (index < 0 || index >= ParamCount()) {
       throw EDBEngineError(DBIERR::InvalidParam,
-                           fmt::format("Parameter index {} out of range (the statement has {})", index, ParamCount()));
+                           fmt::format("Parameter index {} out of range (the statement has {})",
+                                       index, ParamCount()));
     }
     return values_[static_cast<size_t>(index)];
   }
 
   const TCell& Cell(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= row_.size()) {
-      throw EDBEngineError(DBIERR::InvalidParam,
-                           fmt::format("Column index {} out of range (the statement has {})", index, row_.size()));
+      throw EDBEngineError(
+          DBIERR::InvalidParam,
+          fmt::format("Column index {} out of range (the statement has {})", index, row_.size()));
     }
     return row_[static_cast<size_t>(index)];
   }
@@ -492,9 +508,10 @@ class TODBCStatement : public TDriverStatement {
   void EnsurePrepared() const {
     if (stmt_) return;
     THandle stmt = link_->NewStatement();
-    link_->Check(SQLPrepare(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement_.data())),
-                            static_cast<SQLINTEGER>(statement_.size())),
-                 SQL_HANDLE_STMT, stmt.get(), "The server rejected the statement", statement_);
+    link_->Check(
+        SQLPrepare(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement_.data())),
+                   static_cast<SQLINTEGER>(statement_.size())),
+        SQL_HANDLE_STMT, stmt.get(), "The server rejected the statement", statement_);
     SQLSMALLINT params = 0;
     link_->Check(SQLNumParams(stmt.get(), &params), SQL_HANDLE_STMT, stmt.get(),
                  "Cannot count the statement's parameters", statement_);
@@ -506,13 +523,14 @@ class TODBCStatement : public TDriverStatement {
   void DescribeColumns() const {
     SQLHANDLE stmt = stmt_.get();
     SQLSMALLINT count = 0;
-    link_->Check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "Cannot read the statement's columns",
-                 statement_);
+    link_->Check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt,
+                 "Cannot read the statement's columns", statement_);
     for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(std::max<SQLSMALLINT>(count, 0)); ++i) {
       SQLCHAR name[512] = {};
       SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
       SQLULEN size = 0;
-      link_->Check(SQLDescribeCol(stmt, i, name, sizeof name, &nameLength, &sqlType, &size, &digits, &nullable),
+      link_->Check(SQLDescribeCol(stmt, i, name, sizeof name, &nameLength, &sqlType, &size, &digits,
+                                  &nullable),
                    SQL_HANDLE_STMT, stmt, "Cannot read the statement's columns", statement_);
       columns_.push_back({reinterpret_cast<const char*>(name), KindOf(sqlType), size});
     }
@@ -527,32 +545,32 @@ class TODBCStatement : public TDriverStatement {
       switch (value.Kind) {
         case TBoundValue::TKind::Null:
           value.Indicator = SQL_NULL_DATA;
-          rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
-                                &value.Indicator);
+          rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0,
+                                nullptr, 0, &value.Indicator);
           break;
         case TBoundValue::TKind::Integer:
           value.Indicator = 0;
-          rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.Integer, 0,
-                                &value.Indicator);
+          rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                &value.Integer, 0, &value.Indicator);
           break;
         case TBoundValue::TKind::Float:
           value.Indicator = 0;
-          rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &value.Float, 0,
-                                &value.Indicator);
+          rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
+                                &value.Float, 0, &value.Indicator);
           break;
         case TBoundValue::TKind::Text: {
           // Text bytes as they are (GB, BIG5): the driver passes them on, never as SQL.
           value.Indicator = static_cast<SQLLEN>(value.Text.size());
           SQLSMALLINT sqlType = value.Text.size() > LongTextBytes ? SQL_LONGVARCHAR : SQL_VARCHAR;
           rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType,
-                                std::max<SQLULEN>(value.Text.size(), 1), 0, value.Text.data(), value.Indicator,
-                                &value.Indicator);
+                                std::max<SQLULEN>(value.Text.size(), 1), 0, value.Text.data(),
+                                value.Indicator, &value.Indicator);
           break;
         }
         case TBoundValue::TKind::DateTime:
           value.Indicator = 0;
-          rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3,
-                                &value.Stamp, 0, &value.Indicator);
+          rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
+                                SQL_TYPE_TIMESTAMP, 23, 3, &value.Stamp, 0, &value.Indicator);
           break;
       }
       link_->Check(rc, SQL_HANDLE_STMT, stmt, "Cannot bind a parameter", statement_);
@@ -575,13 +593,13 @@ class TODBCStatement : public TDriverStatement {
           break;
         case TColumnKind::DateTime:
         case TColumnKind::Date:
-          rc = SQLBindCol(stmt_.get(), column, SQL_C_TYPE_TIMESTAMP, &buffer.Stamp, sizeof buffer.Stamp,
-                          &buffer.Indicator);
+          rc = SQLBindCol(stmt_.get(), column, SQL_C_TYPE_TIMESTAMP, &buffer.Stamp,
+                          sizeof buffer.Stamp, &buffer.Indicator);
           break;
         case TColumnKind::Text:
           buffer.Text.resize(TextBufferBytes(columns_[i].Size));
-          rc = SQLBindCol(stmt_.get(), column, SQL_C_CHAR, buffer.Text.data(), static_cast<SQLLEN>(buffer.Text.size()),
-                          &buffer.Indicator);
+          rc = SQLBindCol(stmt_.get(), column, SQL_C_CHAR, buffer.Text.data(),
+                          static_cast<SQLLEN>(buffer.Text.size()), &buffer.Indicator);
           break;
       }
       if (!SQL_SUCCEEDED(rc)) {
@@ -629,7 +647,8 @@ class TODBCStatement : public TDriverStatement {
           cell.Text = TextOf(buffer.Stamp, columns_[i].Kind == TColumnKind::Date);
           break;
         case TColumnKind::Text: {
-          bool whole = buffer.Indicator != SQL_NO_TOTAL && buffer.Indicator < static_cast<SQLLEN>(buffer.Text.size());
+          bool whole = buffer.Indicator != SQL_NO_TOTAL &&
+                       buffer.Indicator < static_cast<SQLLEN>(buffer.Text.size());
           if (whole) {
             cell.Text.assign(buffer.Text.data(), static_cast<size_t>(buffer.Indicator));
           } else {
@@ -693,7 +712,8 @@ class TODBCStatement : public TDriverStatement {
   void ReadFloat(SQLUSMALLINT column, TCell& cell) {
     double value = 0;
     SQLLEN indicator = 0;
-    Check(SQLGetData(stmt_.get(), column, SQL_C_DOUBLE, &value, 0, &indicator), "Cannot read a column");
+    Check(SQLGetData(stmt_.get(), column, SQL_C_DOUBLE, &value, 0, &indicator),
+          "Cannot read a column");
     cell.Null = indicator == SQL_NULL_DATA;
     cell.Text = cell.Null ? std::string() : fmt::format("{}", value);
   }
@@ -745,7 +765,8 @@ void TODBCLink::EndTransaction(SQLSMALLINT completion) {
   Check(SQLEndTran(SQL_HANDLE_DBC, Dbc.get(), completion), SQL_HANDLE_DBC, Dbc.get(),
         commit ? "The server refused to commit" : "The server refused to roll back");
   if (closesCursors) {
-    for (TODBCStatement* statement : OpenCursors) statement->CursorClosedBy(commit ? "commit" : "rollback");
+    for (TODBCStatement* statement : OpenCursors)
+      statement->CursorClosedBy(commit ? "commit" : "rollback");
     OpenCursors.clear();
   }
   if (IsDead()) Lost = true;
@@ -781,7 +802,8 @@ struct TWipedText {
 
 SQLUSMALLINT CursorBehavior(SQLHANDLE dbc, SQLUSMALLINT infoType) {
   SQLUSMALLINT behavior = SQL_CB_PRESERVE;
-  if (!SQL_SUCCEEDED(SQLGetInfo(dbc, infoType, &behavior, sizeof behavior, nullptr))) return SQL_CB_PRESERVE;
+  if (!SQL_SUCCEEDED(SQLGetInfo(dbc, infoType, &behavior, sizeof behavior, nullptr)))
+    return SQL_CB_PRESERVE;
   return behavior;
 }
 
@@ -798,26 +820,30 @@ THandle NewEnvironment() {
 void Connect(TODBCLink& link, const TConnectSettings& settings, int loginSeconds) {
   std::string aliasString = Trim(settings.AliasParams.Values("CONNECTION STRING"));
   if (aliasString.empty()) {
-    throw EDBEngineError(DBIERR::CantConnect,
-                         fmt::format("Alias '{}' has no CONNECTION STRING for its ODBC driver", settings.AliasName));
+    throw EDBEngineError(
+        DBIERR::CantConnect,
+        fmt::format("Alias '{}' has no CONNECTION STRING for its ODBC driver", settings.AliasName));
   }
   SQLHANDLE raw = SQL_NULL_HANDLE;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, link.Env.get(), &raw))) {
     throw EDBEngineError(DBIERR::CantConnect, "Cannot make an ODBC connection handle");
   }
-  SQLSetConnectAttr(raw, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginSeconds)), 0);
+  SQLSetConnectAttr(raw, SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginSeconds)), 0);
   TWipedText connection{ComposeConnectionString(aliasString, settings.UserName, settings.Password,
                                                 settings.DatabaseName)};
-  SQLRETURN rc = SQLDriverConnect(raw, nullptr, reinterpret_cast<SQLCHAR*>(connection.Text.data()),
-                                  static_cast<SQLSMALLINT>(std::min<size_t>(connection.Text.size(), 32767)), nullptr,
-                                  0, nullptr, SQL_DRIVER_NOPROMPT);
+  SQLRETURN rc =
+      SQLDriverConnect(raw, nullptr, reinterpret_cast<SQLCHAR*>(connection.Text.data()),
+                       static_cast<SQLSMALLINT>(std::min<size_t>(connection.Text.size(), 32767)),
+                       nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     std::vector<TDiagRecord> records = Diagnostics(SQL_HANDLE_DBC, raw);
     SQLFreeHandle(SQL_HANDLE_DBC, raw);
-    RaiseDiagnostics(records, DBIERR::CantConnect,
-                     fmt::format("Cannot connect to the server of alias '{}' (user '{}', database '{}')",
-                                 settings.AliasName, settings.UserName, settings.DatabaseName),
-                     {}, settings.Password);
+    RaiseDiagnostics(
+        records, DBIERR::CantConnect,
+        fmt::format("Cannot connect to the server of alias '{}' (user '{}', database '{}')",
+                    settings.AliasName, settings.UserName, settings.DatabaseName),
+        {}, settings.Password);
   }
   link.Dbc.reset(raw);
   link.CommitBehavior = CursorBehavior(raw, SQL_CURSOR_COMMIT_BEHAVIOR);
@@ -836,20 +862,24 @@ void SwitchQuotedIdentifiersOff(TODBCLink& link) {
   SQLRETURN rc = SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
   if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
   std::vector<TDiagRecord> records = Diagnostics(SQL_HANDLE_STMT, stmt.get());
-  RaiseDiagnostics(records, DBIERR::CantConnect,
-                   fmt::format("Alias '{}' has DIALECT=MSSQL, but its server cannot switch quoted identifiers off "
-                               "(MSSQL needs SQL Server; other servers take DIALECT=ORACLE)",
-                               link.AliasName),
-                   sql);
+  RaiseDiagnostics(
+      records, DBIERR::CantConnect,
+      fmt::format(
+          "Alias '{}' has DIALECT=MSSQL, but its server cannot switch quoted identifiers off "
+          "(MSSQL needs SQL Server; other servers take DIALECT=ORACLE)",
+          link.AliasName),
+      sql);
 }
 
 bool BufferResults(const TConnectSettings& settings) {
   std::string value = UpperCase(Trim(settings.AliasParams.Values("BUFFER RESULTS")));
-  if (value.empty() || value == "NO" || value == "N" || value == "0" || value == "FALSE") return false;
+  if (value.empty() || value == "NO" || value == "N" || value == "0" || value == "FALSE")
+    return false;
   if (value == "YES" || value == "Y" || value == "1" || value == "TRUE") return true;
-  throw EDBEngineError(DBIERR::InvalidParam,
-                       fmt::format("BUFFER RESULTS of alias '{}' must be YES or NO, not '{}'", settings.AliasName,
-                                   Trim(settings.AliasParams.Values("BUFFER RESULTS"))));
+  throw EDBEngineError(
+      DBIERR::InvalidParam,
+      fmt::format("BUFFER RESULTS of alias '{}' must be YES or NO, not '{}'", settings.AliasName,
+                  Trim(settings.AliasParams.Values("BUFFER RESULTS"))));
 }
 
 }  // namespace

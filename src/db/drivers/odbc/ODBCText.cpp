@@ -38,7 +38,8 @@ bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> keys)
 
 std::string ReplaceEvery(std::string text, std::string_view what, std::string_view with) {
   if (what.empty()) return text;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+  for (size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + with.size())) {
     text.replace(at, what.size(), with);
   }
   return text;
@@ -50,8 +51,8 @@ constexpr std::string_view Hidden = "****";
 // not the password, and stays.
 bool IsWordByte(char c) noexcept {
   const auto byte = static_cast<unsigned char>(c);
-  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-         byte == '_' || byte >= 0x80;
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= 'a' && byte <= 'z') || byte == '_' || byte >= 0x80;
 }
 
 // Every occurrence of `what` that stands as a whole word (no word byte on either side)
@@ -93,7 +94,8 @@ std::string HideConnectionPasswords(std::string text) {
     if (at > 0 && IsWordByte(text[at - 1])) continue;
     size_t keyLength = 0;
     for (std::string_view key : {std::string_view("PASSWORD"), std::string_view("PWD")}) {
-      if (text.size() - at >= key.size() && SameText(std::string_view(text).substr(at, key.size()), key)) {
+      if (text.size() - at >= key.size() &&
+          SameText(std::string_view(text).substr(at, key.size()), key)) {
         keyLength = key.size();
         break;
       }
@@ -120,7 +122,8 @@ std::string PercentEncoded(std::string_view value, bool upper, bool onlySpecial)
   std::string encoded;
   for (char c : value) {
     auto byte = static_cast<unsigned char>(c);
-    bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+    bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                 (byte >= 'a' && byte <= 'z');
     if (onlySpecial) plain = std::string_view(";{}=%+& ").find(c) == std::string_view::npos;
     if (plain)
       encoded += c;
@@ -170,7 +173,8 @@ std::vector<TODBCAttribute> SplitConnectionString(std::string_view text) {
   while (at < text.size()) {
     size_t equals = text.find('=', at);
     size_t semicolon = text.find(';', at);
-    if (equals == std::string_view::npos || (semicolon != std::string_view::npos && semicolon < equals)) {
+    if (equals == std::string_view::npos ||
+        (semicolon != std::string_view::npos && semicolon < equals)) {
       // A piece without '=': kept as its own key so that the driver reports it.
       size_t end = semicolon == std::string_view::npos ? text.size() : semicolon;
       std::string key = Trim(text.substr(at, end - at));
@@ -220,9 +224,10 @@ std::string HidePassword(std::string text, std::string_view password) {
   if (!password.empty()) {
     // Longer forms first, so that a shorter one never leaves a piece of a longer behind;
     // the known password before the attribute values, whose end a blank in it would hide.
-    const std::string forms[] = {QuoteAttributeValue(password), PercentEncoded(password, false, false),
-                                 PercentEncoded(password, true, false), PercentEncoded(password, false, true),
-                                 PercentEncoded(password, true, true), std::string(password)};
+    const std::string forms[] = {
+        QuoteAttributeValue(password),         PercentEncoded(password, false, false),
+        PercentEncoded(password, true, false), PercentEncoded(password, false, true),
+        PercentEncoded(password, true, true),  std::string(password)};
     for (const std::string& form : forms) text = ReplaceWholeWords(std::move(text), form, Hidden);
   }
   return HideConnectionPasswords(std::move(text));
@@ -237,7 +242,8 @@ TRowId ServerRowId(std::string_view column) {
 }
 
 std::string CountStatement(std::string_view select) {
-  while (!select.empty() && (select.back() == ';' || static_cast<unsigned char>(select.back()) <= ' ')) {
+  while (!select.empty() &&
+         (select.back() == ';' || static_cast<unsigned char>(select.back()) <= ' ')) {
     select.remove_suffix(1);
   }
   size_t orderBy = FinalOrderBy(select);

@@ -14,7 +14,7 @@
 
 struct TODBCAttribute {
   std::string Key;
-  std::string Value;  // as written, braces included
+  std::string Value;     // as written, braces included
   bool HasValue = true;  // false for a piece without '='
 };
 

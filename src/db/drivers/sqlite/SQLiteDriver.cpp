@@ -1,18 +1,17 @@
 #include "db/drivers/sqlite/SQLiteDriver.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <set>
 #include <system_error>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "db/Driver.h"
 #include "db/SqlText.h"
@@ -44,7 +43,8 @@ bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> word
 
 // The plain SQL Server types convert() is used with, as SQLite's type names.
 std::string SQLiteTypeFor(std::string_view mssqlType) {
-  if (IsOneOf(mssqlType, {"int", "integer", "smallint", "tinyint", "bigint", "bit"})) return "INTEGER";
+  if (IsOneOf(mssqlType, {"int", "integer", "smallint", "tinyint", "bigint", "bit"}))
+    return "INTEGER";
   if (IsOneOf(mssqlType, {"varchar", "char", "nvarchar", "nchar", "text", "ntext"})) return "TEXT";
   if (IsOneOf(mssqlType, {"float", "real"})) return "REAL";
   if (IsOneOf(mssqlType, {"numeric", "decimal", "money", "smallmoney"})) return "NUMERIC";
@@ -54,7 +54,8 @@ std::string SQLiteTypeFor(std::string_view mssqlType) {
 class TTranslator {
  public:
   TTranslator(std::string_view sql, const TQualifierResolver& resolve) : resolve_(resolve) {
-    for (const TSqlToken& token : TokenizeSQL(sql)) pieces_.push_back({token.Kind, std::string(token.Text)});
+    for (const TSqlToken& token : TokenizeSQL(sql))
+      pieces_.push_back({token.Kind, std::string(token.Text)});
   }
 
   std::string Translate(TSqlDialect dialect) {
@@ -92,7 +93,9 @@ class TTranslator {
     }
     return End();
   }
-  bool IsKind(size_t i, TSqlTokenKind kind) const noexcept { return i < End() && pieces_[i].Kind == kind; }
+  bool IsKind(size_t i, TSqlTokenKind kind) const noexcept {
+    return i < End() && pieces_[i].Kind == kind;
+  }
   bool IsWord(size_t i, std::string_view word) const {
     return IsKind(i, TSqlTokenKind::Word) && SameWord(pieces_[i].Text, word);
   }
@@ -165,13 +168,15 @@ class TTranslator {
 
   std::set<std::string> TablesAndAliases() const {
     static const std::initializer_list<std::string_view> notAliases = {
-        "WHERE", "SET",   "ON",     "USING",  "JOIN",  "INNER",     "LEFT",  "RIGHT",
-        "FULL",  "OUTER", "CROSS",  "NATURAL", "GROUP", "ORDER",    "HAVING", "UNION",
-        "EXCEPT", "INTERSECT", "MINUS", "VALUES", "SELECT", "LIMIT", "WINDOW", "DEFAULT",
-        "CONNECT", "START", "FOR", "WITH", "RETURNING", "AS"};
+        "WHERE",   "SET",       "ON",    "USING",   "JOIN",      "INNER", "LEFT",   "RIGHT",
+        "FULL",    "OUTER",     "CROSS", "NATURAL", "GROUP",     "ORDER", "HAVING", "UNION",
+        "EXCEPT",  "INTERSECT", "MINUS", "VALUES",  "SELECT",    "LIMIT", "WINDOW", "DEFAULT",
+        "CONNECT", "START",     "FOR",   "WITH",    "RETURNING", "AS"};
     std::set<std::string> names;
     for (size_t i = 0; i < End(); i = NextSig(i)) {
-      if (!IsKind(i, TSqlTokenKind::Word) || !IsOneOf(pieces_[i].Text, {"FROM", "JOIN", "UPDATE", "INTO"})) continue;
+      if (!IsKind(i, TSqlTokenKind::Word) ||
+          !IsOneOf(pieces_[i].Text, {"FROM", "JOIN", "UPDATE", "INTO"}))
+        continue;
       bool list = IsWord(i, "FROM");
       size_t j = NextSig(i);
       while (j < End()) {
@@ -179,14 +184,16 @@ class TTranslator {
           j = NextSig(MatchingClose(j));
         } else if (IsName(j)) {
           size_t last = j;
-          while (IsSymbol(NextSig(last), ".") && IsName(NextSig(NextSig(last)))) last = NextSig(NextSig(last));
+          while (IsSymbol(NextSig(last), ".") && IsName(NextSig(NextSig(last))))
+            last = NextSig(NextSig(last));
           names.insert(UpperCase(NameText(last)));
           j = NextSig(last);
         } else {
           break;
         }
         if (IsWord(j, "AS")) j = NextSig(j);
-        if (IsName(j) && !(IsKind(j, TSqlTokenKind::Word) && IsOneOf(pieces_[j].Text, notAliases))) {
+        if (IsName(j) &&
+            !(IsKind(j, TSqlTokenKind::Word) && IsOneOf(pieces_[j].Text, notAliases))) {
           names.insert(UpperCase(NameText(j)));
           j = NextSig(j);
         }
@@ -209,7 +216,9 @@ class TTranslator {
       size_t comma = NextSig(type);
       if (IsSymbol(comma, "(")) comma = NextSig(MatchingClose(comma));
       size_t close = MatchingClose(open);
-      if (sqliteType.empty() || !IsSymbol(comma, ",") || close == End() || HasTopLevelComma(comma, close)) continue;
+      if (sqliteType.empty() || !IsSymbol(comma, ",") || close == End() ||
+          HasTopLevelComma(comma, close))
+        continue;
       pieces_[i].Text = "CAST";
       for (size_t k = type; k <= comma; ++k) Erase(k);
       pieces_[close].Text = " AS " + sqliteType + ")";
@@ -312,8 +321,8 @@ class TTranslator {
   bool EndsOrderBy(size_t i) const {
     return IsSymbol(i, ")") || IsSymbol(i, ";") ||
            (IsKind(i, TSqlTokenKind::Word) &&
-            IsOneOf(pieces_[i].Text, {"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "RANGE", "GROUPS", "UNION",
-                                      "EXCEPT", "INTERSECT", "MINUS"}));
+            IsOneOf(pieces_[i].Text, {"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "RANGE", "GROUPS",
+                                      "UNION", "EXCEPT", "INTERSECT", "MINUS"}));
   }
 
   // The ',' after an ORDER BY term, or what ends the clause.
@@ -335,7 +344,8 @@ class TTranslator {
   std::string NullsPlacementOf(size_t term, size_t termEnd) const {
     size_t last = PrevSig(termEnd);
     if (last == End() || last < term) return "";
-    if ((IsWord(last, "FIRST") || IsWord(last, "LAST")) && IsWord(PrevSig(last), "NULLS")) return "";
+    if ((IsWord(last, "FIRST") || IsWord(last, "LAST")) && IsWord(PrevSig(last), "NULLS"))
+      return "";
     return IsWord(last, "DESC") ? " NULLS FIRST" : " NULLS LAST";
   }
 
@@ -385,7 +395,8 @@ uint16_t GroupCode(int rc) noexcept {
   std::vector<TDBError> errors{{GroupCode(rc), message}};
   // The engine's own code, for those who look it up.
   if (!statement.empty()) {
-    errors.push_back({static_cast<uint16_t>(rc & 0xFFFF), fmt::format("SQLite result code {} ({})", rc, sqlite3_errstr(rc))});
+    errors.push_back({static_cast<uint16_t>(rc & 0xFFFF),
+                      fmt::format("SQLite result code {} ({})", rc, sqlite3_errstr(rc))});
   }
   throw EDBEngineError(std::move(errors), std::string(statement));
 }
@@ -450,7 +461,8 @@ void SqlMod(sqlite3_context* context, int, sqlite3_value** args) {
   }
   int typeM = sqlite3_value_numeric_type(args[0]);
   int typeN = sqlite3_value_numeric_type(args[1]);
-  if ((typeM != SQLITE_INTEGER && typeM != SQLITE_FLOAT) || (typeN != SQLITE_INTEGER && typeN != SQLITE_FLOAT)) {
+  if ((typeM != SQLITE_INTEGER && typeM != SQLITE_FLOAT) ||
+      (typeN != SQLITE_INTEGER && typeN != SQLITE_FLOAT)) {
     return sqlite3_result_error(context, "MOD: invalid number", -1);
   }
   if (typeM == SQLITE_INTEGER && typeN == SQLITE_INTEGER) {
@@ -467,7 +479,8 @@ void SqlMod(sqlite3_context* context, int, sqlite3_value** args) {
 void RegisterFunction(sqlite3* db, const char* name, int args, bool deterministic,
                       void (*function)(sqlite3_context*, int, sqlite3_value**)) {
   int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
-  int rc = sqlite3_create_function_v2(db, name, args, flags, nullptr, function, nullptr, nullptr, nullptr);
+  int rc = sqlite3_create_function_v2(db, name, args, flags, nullptr, function, nullptr, nullptr,
+                                      nullptr);
   if (rc != SQLITE_OK) RaiseEngineError(db, rc, "");
 }
 
@@ -510,7 +523,8 @@ void RefuseEmptyDatabaseFile(const std::string& file) {
   std::error_code ec;
   if (fs::file_size(file, ec) != 0 || ec) return;
   RaiseCantConnect(fmt::format(
-      "Database file '{}' is empty (0 bytes): it is no company database; restore it or remove it", file));
+      "Database file '{}' is empty (0 bytes): it is no company database; restore it or remove it",
+      file));
 }
 
 std::string DatabaseFolder(const TConnectSettings& settings) {
@@ -522,7 +536,8 @@ std::string DatabaseFolder(const TConnectSettings& settings) {
   }
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    RaiseCantConnect(fmt::format("PATH '{}' of alias '{}' is not a folder", folder.string(), settings.AliasName));
+    RaiseCantConnect(fmt::format("PATH '{}' of alias '{}' is not a folder", folder.string(),
+                                 settings.AliasName));
   }
   return folder.string();
 }
@@ -539,7 +554,8 @@ TRowId AliasRowId(const TConnectSettings& settings) {
 TDatabaseHandle OpenFile(const std::string& file) {
   sqlite3* raw = nullptr;
   // Never SQLITE_OPEN_CREATE: a misspelt name must not leave an empty database behind.
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   TDatabaseHandle db(raw);
   if (rc != SQLITE_OK) {
     RaiseCantConnect(fmt::format("Cannot open database file '{}': {}", file,
@@ -555,8 +571,8 @@ TDatabaseHandle OpenFile(const std::string& file) {
 TStatementHandle PrepareOn(sqlite3* db, const std::string& text, const std::string& statement) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  int rc = sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &raw,
-                              &tail);
+  int rc = sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()),
+                              SQLITE_PREPARE_PERSISTENT, &raw, &tail);
   TStatementHandle stmt(raw);
   if (rc != SQLITE_OK) RaiseEngineError(db, rc, statement);
   if (!stmt) RaiseEngineError(SQLITE_MISUSE, "The statement is empty", statement);
@@ -616,7 +632,8 @@ class TSQLiteShared {
       if (file.empty()) {
         if (!required) return "";
         RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
-                                     (fs::path(folder_) / (qualifier + ".db")).string(), aliasName_));
+                                     (fs::path(folder_) / (qualifier + ".db")).string(),
+                                     aliasName_));
       }
       RefuseEmptyDatabaseFile(file);
       AttachFile(file, qualifier);
@@ -641,7 +658,8 @@ class TSQLiteShared {
     if (!scratch_) {
       sqlite3* raw = nullptr;
       // "": a temporary file of this connection alone, removed when it closes.
-      int rc = sqlite3_open_v2("", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      int rc = sqlite3_open_v2(
+          "", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
       TDatabaseHandle scratch(raw);
       if (rc != SQLITE_OK) RaiseEngineError(raw, rc, "");
       ::Execute(scratch.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
@@ -687,11 +705,13 @@ class TSQLiteShared {
     int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
     TStatementHandle stmt(raw);
     if (rc == SQLITE_OK) {
-      sqlite3_bind_text(stmt.get(), 1, file.c_str(), static_cast<int>(file.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt.get(), 1, file.c_str(), static_cast<int>(file.size()),
+                        SQLITE_TRANSIENT);
       rc = sqlite3_step(stmt.get());
     }
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-      RaiseCantConnect(fmt::format("Cannot attach database file '{}': {}", file, sqlite3_errmsg(db_.get())));
+      RaiseCantConnect(
+          fmt::format("Cannot attach database file '{}': {}", file, sqlite3_errmsg(db_.get())));
     }
   }
 
@@ -859,7 +879,8 @@ class TRowTable {
           break;
         default: {
           // Texts and blobs alike: the bytes as stored.
-          const void* bytes = type == SQLITE_BLOB ? sqlite3_column_blob(select, i) : sqlite3_column_text(select, i);
+          const void* bytes =
+              type == SQLITE_BLOB ? sqlite3_column_blob(select, i) : sqlite3_column_text(select, i);
           const auto length = static_cast<size_t>(sqlite3_column_bytes(select, i));
           if (bytes == nullptr && length > 0) return false;
           AddCell(type, bytes, length);
@@ -928,7 +949,9 @@ class TSQLiteStatement : public TDriverStatement {
     bound.Kind = TBoundValue::TKind::Text;
     bound.Text.assign(value.data(), value.size());
   }
-  void BindDateTime(int index, TDateTime value) override { BindText(index, SQLiteDateTimeText(value)); }
+  void BindDateTime(int index, TDateTime value) override {
+    BindText(index, SQLiteDateTimeText(value));
+  }
 
   void Execute() override {
     Reset();
@@ -952,7 +975,8 @@ class TSQLiteStatement : public TDriverStatement {
     if (onRow_ && ReadingCopy() && !rows_->Unpack()) {
       onRow_ = false;
       Reset();
-      RaiseEngineError(SQLITE_CORRUPT, "A copied row of the select cannot be read back", statement_);
+      RaiseEngineError(SQLITE_CORRUPT, "A copied row of the select cannot be read back",
+                       statement_);
     }
     return onRow_;
   }
@@ -984,7 +1008,8 @@ class TSQLiteStatement : public TDriverStatement {
         return fmt::format("{}", sqlite3_column_double(current_, index));
       default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(current_, index));
-        return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(current_, index)));
+        return std::string(text ? text : "",
+                           static_cast<size_t>(sqlite3_column_bytes(current_, index)));
       }
     }
   }
@@ -1013,7 +1038,9 @@ class TSQLiteStatement : public TDriverStatement {
   // The rows the running select holds; a select that is not running is run for it.
   int64_t CountRows() override {
     if (!current_) Execute();
-    if (rowCount_ < 0) RaiseEngineError(SQLITE_MISUSE, "The number of rows of this statement is not known", statement_);
+    if (rowCount_ < 0)
+      RaiseEngineError(SQLITE_MISUSE, "The number of rows of this statement is not known",
+                       statement_);
     return rowCount_;
   }
 
@@ -1021,7 +1048,8 @@ class TSQLiteStatement : public TDriverStatement {
   TBoundValue& Value(int index) {
     if (index < 0 || index >= ParamCount()) {
       throw EDBEngineError(DBIERR::InvalidParam,
-                           fmt::format("Parameter index {} out of range (the statement has {})", index, ParamCount()));
+                           fmt::format("Parameter index {} out of range (the statement has {})",
+                                       index, ParamCount()));
     }
     // Values are bound by reference at Execute; a running statement must let go first.
     Reset();
@@ -1071,8 +1099,8 @@ class TSQLiteStatement : public TDriverStatement {
             break;
           }
           // Text bytes as they are (GB, BIG5): never converted, never read as SQL.
-          rc = sqlite3_bind_text64(stmt, position, value.Text.data(), value.Text.size(), SQLITE_STATIC,
-                                   SQLITE_UTF8);
+          rc = sqlite3_bind_text64(stmt, position, value.Text.data(), value.Text.size(),
+                                   SQLITE_STATIC, SQLITE_UTF8);
           break;
       }
       if (rc != SQLITE_OK) RaiseEngineError(sqlite3_db_handle(stmt), rc, statement_);
@@ -1107,9 +1135,10 @@ class TSQLiteConnection : public TDriverConnection {
   explicit TSQLiteConnection(std::shared_ptr<TSQLiteShared> shared) : shared_(std::move(shared)) {}
 
   std::unique_ptr<TDriverStatement> Prepare(const std::string& sql) override {
-    std::string text = TranslateForSQLite(sql, shared_->Dialect(), [&](const std::string& qualifier, bool required) {
-      return shared_->Resolve(qualifier, required);
-    });
+    std::string text = TranslateForSQLite(sql, shared_->Dialect(),
+                                          [&](const std::string& qualifier, bool required) {
+                                            return shared_->Resolve(qualifier, required);
+                                          });
     shared_->SettleJournals();
     return std::make_unique<TSQLiteStatement>(shared_, sql, std::move(text));
   }
@@ -1147,15 +1176,16 @@ void SkipMemoryStatistics() noexcept {
 
 }  // namespace
 
-std::string TranslateForSQLite(std::string_view sql, TSqlDialect dialect, const TQualifierResolver& resolve) {
+std::string TranslateForSQLite(std::string_view sql, TSqlDialect dialect,
+                               const TQualifierResolver& resolve) {
   return TTranslator(sql, resolve).Translate(dialect);
 }
 
 std::string SQLiteDateTimeText(double dateTime) {
   int year, month, day, hour, minute, second, millisecond;
   DecodeDateTime(dateTime, year, month, day, hour, minute, second, millisecond);
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second,
-                     millisecond);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute,
+                     second, millisecond);
 }
 
 std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& settings) {
@@ -1165,10 +1195,12 @@ std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& setting
 
 void CreateSQLiteDatabase(const std::string& file) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
   // The journal mode is kept in the file, which writes its first page.
-  if (rc != SQLITE_OK || sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+  if (rc != SQLITE_OK ||
+      sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     throw EDatabaseError("Cannot make the database file " + file + ": " +
                          (db ? sqlite3_errmsg(db.get()) : "out of memory"));
 }
