@@ -4,7 +4,8 @@
 #   scripts/deps.sh demo      compiler, build tools and the libraries: enough for scripts/demo.sh
 #   scripts/deps.sh package   also what makes and checks the Debian package (scripts/package.sh)
 #   scripts/deps.sh test      also the test libraries, the PostgreSQL server and its ODBC driver,
-#                             clang for the fuzzers (the default: what scripts/test.sh needs)
+#                             clang for the fuzzers, clang-format for the style check (the
+#                             default: what scripts/test.sh needs)
 set -euo pipefail
 need=${1:-test}
 
@@ -20,7 +21,7 @@ package=(help2man groff-base dpkg-dev file)
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unixodbc odbc-postgresql postgresql
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 case "$need" in

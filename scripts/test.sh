@@ -2,9 +2,12 @@
 # Installs what is missing, builds, and runs every test: the release build, the
 # sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer), a short run of
 # each fuzz target, the PostgreSQL tests against a throw-away server, and the Debian package
-# installed into a scratch root.
+# installed into a scratch root, and the Windows build under Wine. The sources must be in the
+# house style (scripts/format.sh).
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    release build and its tests only
+# BALTROVE_WERROR=ON (as CI sets it) makes every warning of the release and sanitizer builds
+# an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
@@ -12,10 +15,14 @@ quick=0
 
 scripts/deps.sh test
 jobs=$(nproc)
+werror=${BALTROVE_WERROR:-OFF}
+
+echo "== house style"
+scripts/format.sh --check
 
 run_preset() {
   local preset=$1
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DBALTROVE_WERROR="$werror" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" --timeout 600
 }
@@ -35,5 +42,8 @@ scripts/pgtest.sh
 
 echo "== the Debian package: installed into a scratch root, its batchhost runs the demo job"
 scripts/package.sh --check
+
+echo "== the Windows build (MinGW, 32-bit) and its tests under Wine"
+scripts/wintest.sh
 
 echo "All tests passed."
