@@ -57,7 +57,7 @@ TBytes GridStream(std::initializer_list<std::pair<std::string_view, TBytes>> pro
 }
 
 // The process's address space now, from /proc/self/statm (its first field, in pages).
-size_t AddressSpaceBytes() {
+[[maybe_unused]] size_t AddressSpaceBytes() {
   std::ifstream statm("/proc/self/statm");
   size_t pages = 0;
   statm >> pages;
