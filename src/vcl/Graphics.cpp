@@ -48,13 +48,13 @@ std::string FaceNameUtf8(const TFont& font) {
   return ConvertCodePage(name, CharsetCodePage(font.Charset()), 65001);
 }
 
-TFontSpec SpecOf(const TFont& font) {
-  TFontSpec spec;
-  spec.FamilyUtf8 = FaceNameUtf8(font);
-  spec.PixelHeight = std::abs(font.Height());
-  if (spec.PixelHeight == 0) spec.PixelHeight = 13;
-  spec.Style = font.Style();
-  return spec;
+TFontSpec FontSpecOf(const TFont& font) {
+  TFontSpec described;
+  described.FamilyUtf8 = FaceNameUtf8(font);
+  described.PixelHeight = std::abs(font.Height());
+  if (described.PixelHeight == 0) described.PixelHeight = 13;
+  described.Style = font.Style();
+  return described;
 }
 
 // Texts are decoded with the font's code page.
@@ -411,7 +411,7 @@ void TCanvas::Polygon(const TPoint* points, int count) {
 }
 
 TSize MeasureText(const TFont& font, std::string_view text) {
-  return DrawingBackend().MeasureText(SpecOf(font), TextUtf8(font, text));
+  return DrawingBackend().MeasureText(FontSpecOf(font), TextUtf8(font, text));
 }
 
 TSize TCanvas::TextExtent(std::string_view text) { return MeasureText(font_, text); }
@@ -420,7 +420,8 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   if (bitmap_.Empty()) return;
   TSize size = TextExtent(text);
   FillRect(Bounds(x, y, size.cx, size.cy));
-  Device().DrawText(TPoint{x, y}, SpecOf(font_), TextUtf8(font_, text), ColorToRGB(font_.Color()));
+  Device().DrawText(TPoint{x, y}, FontSpecOf(font_), TextUtf8(font_, text),
+                    ColorToRGB(font_.Color()));
   penPos_ = TPoint{x + size.cx, y};
 }
 
@@ -440,7 +441,7 @@ void TCanvas::TextRectFitted(const TRect& rect, std::string_view text, uint32_t 
   if (bitmap_.Empty() || rect.Width() <= 0) return;
   TRect saved = clip_;
   clip_ = Intersection(saved, rect);
-  Device().DrawTextFitted(rect, SpecOf(font_), TextUtf8(font_, text), flags,
+  Device().DrawTextFitted(rect, FontSpecOf(font_), TextUtf8(font_, text), flags,
                           ColorToRGB(font_.Color()));
   clip_ = saved;
 }
