@@ -37,33 +37,6 @@ void ReplacementToQuestionMark(std::wstring& wide) {
 
 unsigned GetACP() { return win32::AnsiCodePage(); }
 
-std::string CodePageName(unsigned codePage) {
-  switch (codePage) {
-    case 936:
-      return "CP936";
-    case 950:
-      return "BIG5";
-    case 65001:
-      return "UTF-8";
-    case 1200:
-      return "UTF-16LE";
-    case 1201:
-      return "UTF-16BE";
-    case 20127:
-      return "ASCII";
-    case 20936:
-      return "GB2312";
-    case 54936:
-      return "GB18030";
-    case 28591:
-      return "ISO-8859-1";
-    default:
-      break;
-  }
-  if (codePage >= 28592 && codePage <= 28605) return "ISO-8859-" + std::to_string(codePage - 28590);
-  return "CP" + std::to_string(codePage);
-}
-
 std::wstring AnsiToWide(std::string_view text, unsigned codePage) {
   std::wstring wide;
   if (!win32::MultiByteToWide(text, codePage, wide)) return AsciiOnlyWide(text);
@@ -88,17 +61,4 @@ unsigned TerminalCodePage() {
   // Without a console (output to a file or a pipe) the text goes out in the system's code page.
   const unsigned console = win32::ConsoleOutputCodePage();
   return console != 0 ? console : win32::AnsiCodePage();
-}
-
-const std::string& GB(const char* utf8) {
-  static std::shared_mutex lock;
-  static std::map<std::string, std::string, std::less<>> converted;
-  const std::string_view key(utf8 ? utf8 : "");
-  {
-    std::shared_lock<std::shared_mutex> reading(lock);
-    if (auto found = converted.find(key); found != converted.end()) return found->second;
-  }
-  std::string bytes = ConvertCodePage(key, 65001, 936);
-  std::unique_lock<std::shared_mutex> writing(lock);
-  return converted.try_emplace(std::string(key), std::move(bytes)).first->second;
 }

@@ -78,20 +78,6 @@ std::optional<std::string> RootName(std::string_view upperRoot) {
   return std::nullopt;
 }
 
-const char* RootName(TRootKey root) {
-  switch (root) {
-    case TRootKey::HKEY_LOCAL_MACHINE:
-      return "HKEY_LOCAL_MACHINE";
-    case TRootKey::HKEY_CURRENT_USER:
-      return "HKEY_CURRENT_USER";
-    case TRootKey::HKEY_CLASSES_ROOT:
-      return "HKEY_CLASSES_ROOT";
-    case TRootKey::HKEY_USERS:
-      return "HKEY_USERS";
-  }
-  return "";
-}
-
 // The upper-cased parts of a key path; empty parts are dropped, so "A\\B\\" and
 // "A\\\\B" name the same key as "A\\B". Stops, returning false, at the first part past
 // maxParts, so a hostile path costs no more than the parts allowed.

@@ -15,6 +15,21 @@
 
 enum class TRootKey { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS };
 
+// The root key's name as key paths write it ("HKEY_LOCAL_MACHINE").
+constexpr const char* RootName(TRootKey root) noexcept {
+  switch (root) {
+    case TRootKey::HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case TRootKey::HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case TRootKey::HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case TRootKey::HKEY_USERS:
+      return "HKEY_USERS";
+  }
+  return "";
+}
+
 // One value of the file: text, a 32-bit number (dword:) or raw bytes (hex: and hex(n):).
 struct TRegistryValue {
   enum class TKind { String, DWord, Binary } Kind = TKind::String;

@@ -37,20 +37,6 @@ HKEY SystemRoot(TRootKey root) {
   return LocalMachine;
 }
 
-const char* RootName(TRootKey root) {
-  switch (root) {
-    case TRootKey::HKEY_LOCAL_MACHINE:
-      return "HKEY_LOCAL_MACHINE";
-    case TRootKey::HKEY_CURRENT_USER:
-      return "HKEY_CURRENT_USER";
-    case TRootKey::HKEY_CLASSES_ROOT:
-      return "HKEY_CLASSES_ROOT";
-    case TRootKey::HKEY_USERS:
-      return "HKEY_USERS";
-  }
-  return "";
-}
-
 const char* TypeName(DWORD type) {
   switch (type) {
     case REG_SZ:
