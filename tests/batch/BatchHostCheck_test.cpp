@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "BatchHostRun.h"
 #include "fixtures/BatchCompany.h"
 #include "platform/Paths.h"
 
@@ -25,35 +26,11 @@ namespace {
 constexpr int ExitSetupFault = 4;
 constexpr int ExitInitFailed = 5;
 
-struct TRun {
-  int Status = -1;
-  std::string Output;
-  std::string Errors;
-};
+using TRun = THostRun;
 
-std::string BinDir() {
-  const char* dir = std::getenv("BALTROVE_BIN_DIR");
-  return dir ? std::string(dir) + "/" : ExecutableFolder();
-}
-
-// batchhost through the shell with the job's module; `prefix` goes before it.
+// batchhost with the job's module; `prefix` goes before it.
 TRun Host(const std::string& arguments, const std::string& prefix = "") {
-  char errors[] = "/tmp/batchhost-check-XXXXXX";
-  const int fd = mkstemp(errors);
-  if (fd >= 0) close(fd);
-  const std::string command = prefix + " " + BinDir() + "batchhost --module " + BinDir() +
-                              "ZENK07S.so " + arguments + " 2>" + errors;
-  TRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-    run.Output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Errors = TBatchCompany::ReadFile(errors);
-  std::remove(errors);
-  return run;
+  return RunBatchHost("ZENK07S.so", arguments, prefix);
 }
 
 const std::string RunOptions = "--queue Q1 --company C1 --user U1 --database CO1";

@@ -10,42 +10,18 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "BatchHostRun.h"
 #include "fixtures/BatchCompany.h"
 #include "platform/Paths.h"
 
 namespace {
 
-struct TRun {
-  int Status = -1;
-  std::string Output;
-  std::string Errors;
-};
+using TRun = THostRun;
 
-std::string BinDir() {
-  const char* dir = std::getenv("BALTROVE_BIN_DIR");
-  return dir ? std::string(dir) + "/" : ExecutableFolder();
-}
-
-// batchhost through the shell: `prefix` goes before it (environment, a pipe into it).
+// batchhost with the test jobs' module unless another is named; `prefix` goes before it.
 TRun Host(const std::string& arguments, const std::string& prefix = "",
           const std::string& module = "TESTJOBS.so") {
-  char errors[] = "/tmp/batchhost-cli-XXXXXX";
-  const int fd = mkstemp(errors);
-  if (fd >= 0) close(fd);
-  const std::string modulePath = module.front() == '/' ? module : BinDir() + module;
-  const std::string command = prefix + " " + BinDir() + "batchhost --module " + modulePath + " " +
-                              arguments + " 2>" + errors;
-  TRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-    run.Output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Errors = TBatchCompany::ReadFile(errors);
-  std::remove(errors);
-  return run;
+  return RunBatchHost(module, arguments, prefix);
 }
 
 const char* const Clean =
