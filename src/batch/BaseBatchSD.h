@@ -24,26 +24,25 @@
 
 #include "batch/BatchProgress.h"
 #include "batch/LogLines.h"
+#include "batch/SvrClient.h"
 #include "config/BaltroveINI.h"
 #include "db/DBTables.h"
 #include "platform/Classes.h"
 #include "platform/DynLib.h"
 #include "platform/Variant.h"
 
-class TDLLBaseSvrController;
-
 // Handle of a sibling batch module loaded by LoadBatchServer. Owns the module's
 // controller and the library; the controller (whose code lives in the library) goes
 // first.
 class TBTSvr {
  public:
-  TBTSvr(TLibrary module, std::unique_ptr<TDLLBaseSvrController> controller) noexcept;
+  TBTSvr(TLibrary module, TSvrControllerClient controller) noexcept;
   ~TBTSvr();
   TBTSvr(const TBTSvr&) = delete;
   TBTSvr& operator=(const TBTSvr&) = delete;
 
   TLibrary Module;
-  std::unique_ptr<TDLLBaseSvrController> Controller;
+  TSvrControllerClient Controller;
 };
 
 // Back-ends that StartServices starts (bit values of ServiceFlags).

@@ -7,7 +7,7 @@
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
 
-TBTSvr::TBTSvr(TLibrary module, std::unique_ptr<TDLLBaseSvrController> controller) noexcept
+TBTSvr::TBTSvr(TLibrary module, TSvrControllerClient controller) noexcept
     : Module(std::move(module)), Controller(std::move(controller)) {}
 
 // Members go in reverse order: the controller, then the library that holds its code.
@@ -92,13 +92,13 @@ bool TdmBatch::LoadBatchServer(const std::string& moduleName, std::unique_ptr<TB
   if (!module) return false;
   auto getController = reinterpret_cast<TGetSvrController>(module.Symbol("GetSvrController"));
   if (getController == nullptr) return false;
-  std::unique_ptr<TDLLBaseSvrController> controller;
+  TSvrControllerClient controller(nullptr);
   try {
-    controller.reset(getController());
+    controller = TSvrControllerClient(getController());
   } catch (...) {
     return false;
   }
-  if (controller == nullptr) return false;
+  if (!controller) return false;
   server = std::make_unique<TBTSvr>(std::move(module), std::move(controller));
   return true;
 }

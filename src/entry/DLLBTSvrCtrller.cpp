@@ -21,17 +21,15 @@ std::wstring ToWide(const std::string& text) noexcept {
 
 }  // namespace
 
-void TDLLBTSvrCtrller::Initialize() {}
-
-std::wstring TDLLBTSvrCtrller::GetResultCode() noexcept {
+std::wstring TDLLBTSvrCtrller::ResultCode() const noexcept {
   return BatchModule ? ToWide(BatchModule->ResultCode) : L"-1";
 }
 
-std::wstring TDLLBTSvrCtrller::GetResultMessage() noexcept {
+std::wstring TDLLBTSvrCtrller::ResultMessage() const noexcept {
   return BatchModule ? ToWide(BatchModule->ResultMessage) : L"Com Does not Execute!";
 }
 
-void TDLLBTSvrCtrller::Execute(TVariant params) {
+void TDLLBTSvrCtrller::Run(const TVariant& params) {
   if (BatchModule == nullptr) {
     if (dmBatchClass == nullptr)
       throw Exception("ZVK DLL Internal Error :\rNot Assign \"dmBatchClass\" varible");
@@ -41,14 +39,56 @@ void TDLLBTSvrCtrller::Execute(TVariant params) {
   BatchModule->RunBatch(params);
 }
 
-void TDLLBTSvrCtrller::ReleaseBatch() noexcept {
+void TDLLBTSvrCtrller::Release() noexcept {
   std::unique_ptr<TdmBatch> module = std::move(BatchModule);
   // A module already on its way out (released from its own destructor) is freed by
   // whoever is destroying it.
   if (module && module->Destroying()) static_cast<void>(module.release());
 }
 
-TDLLBTSvrCtrller::~TDLLBTSvrCtrller() { ReleaseBatch(); }
+#ifdef _WIN32
+
+void __stdcall TDLLBTSvrCtrller::Initialize() noexcept {}
+
+TOleString __stdcall TDLLBTSvrCtrller::GetResultCode() noexcept {
+  return NewOleString(ResultCode());
+}
+
+TOleString __stdcall TDLLBTSvrCtrller::GetResultMessage() noexcept {
+  return NewOleString(ResultMessage());
+}
+
+// The start-up's exception goes to the host as the thread's error information: no
+// exception may leave the module.
+TOleResult __stdcall TDLLBTSvrCtrller::Execute(const tagVARIANT* params) noexcept {
+  try {
+    Run(params ? FromOleVariant(*params) : TVariant());
+    return OleOk;
+  } catch (const std::exception& e) {
+    SetOleErrorText(e.what());
+  } catch (...) {
+    SetOleErrorText("The batch module failed with an unknown exception");
+  }
+  return OleFailed;
+}
+
+void __stdcall TDLLBTSvrCtrller::ReleaseBatch() noexcept { Release(); }
+
+#else
+
+void TDLLBTSvrCtrller::Initialize() {}
+
+std::wstring TDLLBTSvrCtrller::GetResultCode() noexcept { return ResultCode(); }
+
+std::wstring TDLLBTSvrCtrller::GetResultMessage() noexcept { return ResultMessage(); }
+
+void TDLLBTSvrCtrller::Execute(TVariant params) { Run(params); }
+
+void TDLLBTSvrCtrller::ReleaseBatch() noexcept { Release(); }
+
+#endif
+
+TDLLBTSvrCtrller::~TDLLBTSvrCtrller() { Release(); }
 
 void InitializeDLLBTSvrCtrller() {
   DLLSvrControllerClass = []() -> TDLLBaseSvrController* { return new TDLLBTSvrCtrller(); };

@@ -22,12 +22,26 @@ TdmBatchClass JobClass() {
 
 class TDLLBTSvrCtrller : public TDLLBaseSvrController {
  public:
+#ifdef _WIN32
+  void __stdcall Initialize() noexcept override;
+  TOleString __stdcall GetResultCode() noexcept override;
+  TOleString __stdcall GetResultMessage() noexcept override;
+  TOleResult __stdcall Execute(const tagVARIANT* params) noexcept override;
+  void __stdcall ReleaseBatch() noexcept override;
+#else
   void Initialize() override;
   std::wstring GetResultCode() noexcept override;
   std::wstring GetResultMessage() noexcept override;
   void Execute(TVariant params) override;
   void ReleaseBatch() noexcept override;
+#endif
   ~TDLLBTSvrCtrller() override;
+
+  // The operations in the portable types, whichever form the interface has.
+  std::wstring ResultCode() const noexcept;
+  std::wstring ResultMessage() const noexcept;
+  void Run(const TVariant& params);
+  void Release() noexcept;
 
   // The job's data module, from the first Execute until ReleaseBatch.
   std::unique_ptr<TdmBatch> BatchModule;

@@ -12,6 +12,13 @@
 
 using HMODULE = uintptr_t;  // 0 when loading failed; real handles are above 32
 
+// Marks a C function a library exports (its only exports: everything else is hidden).
+#ifdef _WIN32
+#define BALTROVE_EXPORT extern "C" __declspec(dllexport)
+#else
+#define BALTROVE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
 // The file name the name maps to (".dll" -> ".so"), folder kept.
 std::string MapLibraryName(const std::string& name);
 // callerAddress: any address inside the calling module (for the search order); may

@@ -2,6 +2,7 @@
 
 #include "BatchTestSupport.h"
 #include "RecordingJob.h"
+#include "batch/SvrClient.h"
 #include "entry/DLLBTSvrCtrller.h"
 #include "fixtures/BatchCompany.h"
 
@@ -20,10 +21,12 @@ class ControllerTest : public ::testing::Test {
   }
 };
 
+// The export raises here; on Windows it answers null with the text as the thread's error
+// information, which the client raises in the same form.
 TEST_F(ControllerTest, WithoutControllerClassTheExportRaises) {
   DLLSvrControllerClass = nullptr;
   try {
-    GetSvrController();
+    TSvrControllerClient::Create(GetSvrController);
     FAIL() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(),
@@ -32,53 +35,55 @@ TEST_F(ControllerTest, WithoutControllerClassTheExportRaises) {
 }
 
 TEST_F(ControllerTest, FreshControllerAnswersWithoutAModule) {
-  std::unique_ptr<TDLLBaseSvrController> controller(GetSvrController());
-  EXPECT_EQ(controller->GetResultCode(), L"-1");
-  EXPECT_EQ(controller->GetResultMessage(), L"Com Does not Execute!");
-  controller->ReleaseBatch();
-  controller->ReleaseBatch();
+  TSvrControllerClient controller = TSvrControllerClient::Create(GetSvrController);
+  EXPECT_EQ(controller.ResultCode(), L"-1");
+  EXPECT_EQ(controller.ResultMessage(), L"Com Does not Execute!");
+  controller.ReleaseBatch();
+  controller.ReleaseBatch();
 }
 
 TEST_F(ControllerTest, WithoutJobClassExecuteRaisesAndKeepsNoModule) {
   dmBatchClass = nullptr;
-  TDLLBTSvrCtrller controller;
+  auto* module = new TDLLBTSvrCtrller;
+  TSvrControllerClient controller(module);
   try {
     controller.Execute(TVariant());
     FAIL() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "ZVK DLL Internal Error :\rNot Assign \"dmBatchClass\" varible");
   }
-  EXPECT_EQ(controller.BatchModule, nullptr);
+  EXPECT_EQ(module->BatchModule, nullptr);
 }
 
 TEST_F(ControllerTest, TwoRunsShareOneModuleAndResultsAreWide) {
   TBatchCompany company;
-  TDLLBTSvrCtrller controller;
+  auto* module = new TDLLBTSvrCtrller;
+  TSvrControllerClient controller(module);
   const TVariant params =
       RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01");
   controller.Execute(params);
-  TdmBatch* first = controller.BatchModule.get();
+  TdmBatch* first = module->BatchModule.get();
   controller.Execute(params);
-  EXPECT_EQ(controller.BatchModule.get(), first);
-  EXPECT_EQ(controller.GetResultCode(), L"E;-1; ");
-  EXPECT_EQ(controller.GetResultMessage(), L"Commits: 0 Records, RollBacks: 0 Records; ");
+  EXPECT_EQ(module->BatchModule.get(), first);
+  EXPECT_EQ(controller.ResultCode(), L"E;-1; ");
+  EXPECT_EQ(controller.ResultMessage(), L"Commits: 0 Records, RollBacks: 0 Records; ");
   controller.ReleaseBatch();
-  EXPECT_EQ(controller.BatchModule, nullptr);
-  EXPECT_EQ(controller.GetResultCode(), L"-1");
+  EXPECT_EQ(module->BatchModule, nullptr);
+  EXPECT_EQ(controller.ResultCode(), L"-1");
 }
 
 TEST_F(ControllerTest, FailedStartUpReachesHostAndTheControllerRunsAgain) {
   TBatchCompany company;
-  TDLLBTSvrCtrller controller;
+  TSvrControllerClient controller(new TDLLBTSvrCtrller);
   const TVariant params =
       RunParams("Q1", "C1", "U1", JobParamsOf({"", "single", "N", ""}), "CO1", "01");
   const std::string database = company.DataFolder() + "CO1.db";
   std::rename(database.c_str(), (database + ".away").c_str());
   EXPECT_ANY_THROW(controller.Execute(params));
-  EXPECT_NO_THROW(controller.GetResultMessage());
+  EXPECT_NO_THROW(controller.ResultMessage());
   std::rename((database + ".away").c_str(), database.c_str());
   controller.Execute(params);
-  EXPECT_EQ(controller.GetResultMessage(), L"Commits: 0 Records, RollBacks: 0 Records; ");
+  EXPECT_EQ(controller.ResultMessage(), L"Commits: 0 Records, RollBacks: 0 Records; ");
 }
 
 }  // namespace

@@ -165,10 +165,10 @@ TEST_F(SiblingModules, FoundInTheWorkFoldersDrivenAndUnloaded) {
   ASSERT_EQ(job.ModulePaths->Count(), 2);
   std::unique_ptr<TBTSvr> sibling;
   ASSERT_TRUE(job.LoadBatchServer("TESTJOB", sibling));  // TESTJOB + "S.DLL" = TESTJOBS.so
-  ASSERT_NE(sibling->Controller, nullptr);
-  EXPECT_EQ(sibling->Controller->GetResultMessage(), L"Com Does not Execute!");
-  sibling->Controller->Execute(Params());
-  EXPECT_EQ(sibling->Controller->GetResultMessage(), L"Commits: 0 Records, RollBacks: 0 Records; ");
+  ASSERT_TRUE(sibling->Controller);
+  EXPECT_EQ(sibling->Controller.ResultMessage(), L"Com Does not Execute!");
+  sibling->Controller.Execute(Params());
+  EXPECT_EQ(sibling->Controller.ResultMessage(), L"Commits: 0 Records, RollBacks: 0 Records; ");
   sibling.reset();  // frees the sibling's job, then its library
 }
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "BatchHost.h"
+#include "batch/SvrClient.h"
 #include "config/BaltroveUtil.h"
 #include "config/NewCompany.h"
 #include "config/SetupCheck.h"
-#include "entry/DLLBaseSvrCtrller.h"
 #include "platform/CodePage.h"
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
@@ -182,18 +182,18 @@ int RunModule(const TOptions& options, const std::string& moduleFile, const TVar
   }
   int status = ExitOk;
   try {
-    std::unique_ptr<TDLLBaseSvrController> controller(getController());
-    controller->Initialize();
+    TSvrControllerClient controller = TSvrControllerClient::Create(getController);
+    controller.Initialize();
     std::string raised;
     try {
-      controller->Execute(params);
+      controller.Execute(params);
     } catch (const std::exception& e) {
       raised = ConvertCodePage(e.what(), GetACP(), 65001);
       std::cerr << "batchhost: the job raised: " << ForTerminal(std::string(e.what())) << "\n";
       status = ExitRaised;
     }
-    const std::wstring message = controller->GetResultMessage();
-    PrintResult(options, controller->GetResultCode(), message, raised);
+    const std::wstring message = controller.ResultMessage();
+    PrintResult(options, controller.ResultCode(), message, raised);
     ReportRollBacks(ForTerminal(message));
     const std::string utf8Message = WideToAnsi(message, 65001);
     if (CountIn(utf8Message, "Commits") <= 0 && (status == ExitRaised || !CleanResult(utf8Message)))
