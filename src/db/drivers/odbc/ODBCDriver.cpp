@@ -1,6 +1,10 @@
 #include "db/drivers/odbc/ODBCDriver.h"
 
 #include <fmt/format.h>
+// MinGW's ODBC headers use the Windows base types without including their header.
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 
