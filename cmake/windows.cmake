@@ -19,6 +19,20 @@ target_include_directories(baltrove_fmt SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/thi
 target_compile_definitions(baltrove_fmt INTERFACE FMT_HEADER_ONLY=1)
 add_library(fmt::fmt ALIAS baltrove_fmt)
 
+# CLI11 and nlohmann/json (the tools' command lines and JSON): header-only, copied the
+# same way from the host's packages.
+foreach(library CLI nlohmann)
+  if(NOT EXISTS /usr/include/${library})
+    message(FATAL_ERROR "/usr/include/${library} not found: install libcli11-dev and nlohmann-json3-dev "
+                        "(scripts/deps.sh)")
+  endif()
+  file(COPY /usr/include/${library}/ DESTINATION ${CMAKE_BINARY_DIR}/third_party/include/${library})
+endforeach()
+add_library(baltrove_header_only INTERFACE)
+target_include_directories(baltrove_header_only SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/third_party/include)
+add_library(CLI11::CLI11 ALIAS baltrove_header_only)
+add_library(nlohmann_json::nlohmann_json ALIAS baltrove_header_only)
+
 find_package(Threads REQUIRED)
 
 # Windows 7 API level: the oldest server the module is meant for that still has every
@@ -27,12 +41,22 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 WIN32_LEAN_AND_MEAN NO
 # The runtime's localtime_r and gmtime_r, which the portable date code uses.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
+# Every tool says which release it belongs to (--version).
+add_compile_definitions(BALTROVE_VERSION="${PROJECT_VERSION}")
+
 # The subsystems built for Windows so far, lowest first.
 foreach(dir
     src/platform
     src/db
     src/vcl
+    src/config
+    src/lang
     src/ui
+    src/batch
+    src/entry
+    src/job
+    tools/batchhost
+    tools/baltrove-password
     )
   add_subdirectory(${dir})
 endforeach()

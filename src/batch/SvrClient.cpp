@@ -64,6 +64,8 @@ std::wstring TSvrControllerClient::ResultMessage() const noexcept {
   return controller_ ? controller_->GetResultMessage() : L"";
 }
 
-void TSvrControllerClient::Execute(const TVariant& params) { Controller(controller_).Execute(params); }
+void TSvrControllerClient::Execute(const TVariant& params) {
+  Controller(controller_).Execute(params);
+}
 
 #endif

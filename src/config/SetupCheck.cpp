@@ -125,6 +125,10 @@ bool TSetupCheck::Failed(std::string subject, std::string finding, std::string f
 // ---- registry --------------------------------------------------------------------
 
 bool TSetupCheck::CheckRegistryFile() {
+  if (SystemRegistry) {
+    Ok("registry", "the system's (HKEY_LOCAL_MACHINE as a 32-bit program sees it)");
+    return true;
+  }
   registryFile_ = RegistryFileName();
   const std::string subject = "registry file";
   if (registryFile_.empty()) {

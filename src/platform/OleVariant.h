@@ -22,7 +22,7 @@
 struct tagVARIANT;
 using TOleString = wchar_t*;
 using TOleResult = long;
-constexpr TOleResult OleOk = 0;                                      // S_OK
+constexpr TOleResult OleOk = 0;                                        // S_OK
 constexpr TOleResult OleFailed = static_cast<TOleResult>(0x80004005);  // E_FAIL
 constexpr bool OleSucceeded(TOleResult result) noexcept { return result >= 0; }
 

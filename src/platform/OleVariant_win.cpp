@@ -1,6 +1,7 @@
-#include "platform/OleVariant.h"
-
 #include <fmt/format.h>
+
+#include "platform/OleVariant.h"
+// The system's automation header needs its base types first.
 #include <oleauto.h>
 #include <windows.h>
 
@@ -197,7 +198,7 @@ TVariant FromOleVariant(const VARIANT& value) {
     // A reference to a plain value: read it as a value of its own.
     VARIANT copy;
     VariantInit(&copy);
-    if (FAILED(VariantCopyInd(&copy, &value))) RaiseUnsupported(value.vt);
+    if (FAILED(VariantCopyInd(&copy, const_cast<VARIANT*>(&value)))) RaiseUnsupported(value.vt);
     TVariant result = FromOleVariant(copy);
     VariantClear(&copy);
     return result;

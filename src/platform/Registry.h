@@ -60,10 +60,20 @@ class TRegistryData {
   TKeyNode root_;  // its subkeys are the root keys
 };
 
-// The file in use: BALTROVE_REGISTRY or the default; empty when there is none.
+// True where TRegistry reads the system's own registry (Windows: HKEY_LOCAL_MACHINE and
+// the others as a 32-bit program sees them) rather than a registry file.
+#ifdef _WIN32
+constexpr bool SystemRegistry = true;
+#else
+constexpr bool SystemRegistry = false;
+#endif
+
+// The file in use: BALTROVE_REGISTRY or the default; empty when there is none (always
+// where SystemRegistry holds).
 std::string RegistryFileName();
 // Loads (and caches per file name and modification time) the registry file. Returns
-// null when the file does not exist; raises ERegistryException when it is malformed.
+// null when the file does not exist (always where SystemRegistry holds); raises
+// ERegistryException when it is malformed.
 std::shared_ptr<const TRegistryData> LoadRegistry();
 
 class TRegistry {

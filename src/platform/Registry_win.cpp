@@ -102,6 +102,8 @@ bool QueryValue(HKEY key, const std::string& name, DWORD& type, std::wstring& te
 
 std::string RegistryFileName() { return {}; }  // the system's registry is in no file of ours
 
+std::shared_ptr<const TRegistryData> LoadRegistry() { return nullptr; }
+
 bool TRegistry::OpenKeyReadOnly(const std::string& key) {
   CloseKey();
   HKEY opened = nullptr;

@@ -7,17 +7,14 @@
 //
 // Secrets never come from the command line, where other users can see them; on a
 // terminal they are typed without echo. A decoded password is never printed.
-#include <termios.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "config/BaltroveUtil.h"
+#include "platform/Console.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -27,40 +24,6 @@ constexpr int ExitNotValid = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitFailure = 3;
 
-// The terminal settings to restore, also from a signal that ends the program mid-entry.
-struct termios savedTerminal;
-volatile sig_atomic_t echoIsOff = 0;
-
-void RestoreEcho() noexcept {
-  if (echoIsOff) {
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-    echoIsOff = 0;
-  }
-}
-
-void RestoreEchoAndDie(int signalNumber) {
-  RestoreEcho();
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-}
-
-// Turns the terminal's echo off while a secret is typed.
-class TEchoOff {
- public:
-  TEchoOff() {
-    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-      std::signal(signalNumber, RestoreEchoAndDie);
-    struct termios silent = savedTerminal;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    silent.c_lflag |= ECHONL;
-    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent) == 0) echoIsOff = 1;
-  }
-  ~TEchoOff() { RestoreEcho(); }
-  TEchoOff(const TEchoOff&) = delete;
-  TEchoOff& operator=(const TEchoOff&) = delete;
-};
-
 void Wipe(std::string& secret) noexcept {
   volatile char* bytes = secret.data();
   for (size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
@@ -69,8 +32,8 @@ void Wipe(std::string& secret) noexcept {
 
 // One line from standard input without its line break; false when there is none.
 bool ReadSecretLine(const char* prompt, std::string& line) {
-  if (::isatty(STDIN_FILENO)) std::cerr << prompt << std::flush;
-  TEchoOff echoOff;
+  if (StandardInputIsTerminal()) std::cerr << prompt << std::flush;
+  TConsoleEchoOff echoOff;
   if (!std::getline(std::cin, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
@@ -147,7 +110,6 @@ int main(int argc, char** argv) {
   try {
     return decode ? CheckStoredForm() : Encode();
   } catch (const std::exception& e) {
-    RestoreEcho();
     std::cerr << "baltrove-password: " << e.what() << '\n';
     return ExitFailure;
   }

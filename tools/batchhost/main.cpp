@@ -16,11 +16,15 @@
 #include "config/NewCompany.h"
 #include "config/SetupCheck.h"
 #include "platform/CodePage.h"
+#include "platform/Console.h"
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
 namespace {
+
+// The job's module by its name on this system (ZENK07S.so, ZENK07S.dll).
+std::string DefaultModule() { return MapLibraryName("ZENK07S.dll"); }
 
 constexpr int ExitOk = 0;
 constexpr int ExitRaised = 1;
@@ -241,8 +245,8 @@ bool CheckModule(const std::string& moduleFile) {
   if (!module) {
     PrintStep({TCheckStatus::Fault, "module " + moduleFile,
                "cannot be loaded: " + LastLibraryError(),
-               "name the batch module with --module (default: ZENK07S.so, beside batchhost or in "
-               "its lib/baltrove)"});
+               "name the batch module with --module (default: " + DefaultModule() +
+                   ", beside batchhost or in its lib/baltrove)"});
     return false;
   }
   if (module.Symbol("GetSvrController") == nullptr) {
@@ -340,9 +344,9 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 int main(int argc, char** argv) {
   TOptions options;
   CLI::App app{"Runs a batch module: loads it, hands it the parameter array, prints its result."};
-  app.add_option(
-      "--module", options.module,
-      "the batch module (default: ZENK07S.so beside batchhost, else in ../lib/baltrove)");
+  app.add_option("--module", options.module,
+                 "the batch module (default: " + DefaultModule() +
+                     " beside batchhost, else in ../lib/baltrove)");
   app.set_version_flag("--version", std::string("batchhost ") + BALTROVE_VERSION);
   app.add_option("--progress", options.progress,
                  "how the progress window is shown (default: BALTROVE_PROGRESS, else auto)")
@@ -416,10 +420,10 @@ int main(int argc, char** argv) {
               << "Run with --help for the usage.\n";
     return ExitUsage;
   }
-  setenv("BALTROVE_PROGRESS", progress.c_str(), 1);
+  SetEnvironmentValue("BALTROVE_PROGRESS", progress);
   // A bare name: beside batchhost in the build tree, else through batchhost's RUNPATH in the
   // installed lib/baltrove.
-  const std::string moduleFile = options.module.empty() ? "ZENK07S.so" : options.module;
+  const std::string moduleFile = options.module.empty() ? DefaultModule() : options.module;
   if (check->parsed()) return RunCheck(moduleFile, params);
   return RunModule(options, moduleFile, params);
 }
