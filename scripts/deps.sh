@@ -6,8 +6,14 @@
 #   scripts/deps.sh test      also the test libraries, the PostgreSQL server and its ODBC driver,
 #                             clang for the fuzzers, clang-format for the style check (the
 #                             default: what scripts/test.sh needs)
+#   scripts/deps.sh --windows also the Windows build: the MinGW cross compiler, Wine and the
+#                             32-bit ODBC drivers (scripts/deps-windows.sh)
 set -euo pipefail
 need=${1:-test}
+if [ "$need" = "--windows" ]; then
+  "$(dirname "$0")/deps.sh" test
+  exec "$(dirname "$0")/deps-windows.sh"
+fi
 
 demo=(
   cmake ninja-build g++ pkg-config
@@ -29,7 +35,7 @@ case "$need" in
   package) packages=("${demo[@]}" "${package[@]}") ;;
   test) packages=("${demo[@]}" "${package[@]}" "${test[@]}") ;;
   *)
-    echo "usage: scripts/deps.sh [demo|package|test]  (unknown: '$need')" >&2
+    echo "usage: scripts/deps.sh [demo|package|test|--windows]  (unknown: '$need')" >&2
     exit 2
     ;;
 esac

@@ -6,12 +6,17 @@
 # house style (scripts/format.sh).
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    release build and its tests only
+#   scripts/test.sh --windows  the Windows stage only: the MinGW build and its tests under Wine
 # BALTROVE_WERROR=ON (as CI sets it) makes every warning of the release and sanitizer builds
 # an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
+if [ "${1:-}" = "--windows" ]; then
+  echo "== the Windows build (MinGW, 32-bit) and its tests under Wine"
+  exec scripts/wintest.sh
+fi
 
 scripts/deps.sh test
 jobs=$(nproc)
