@@ -27,7 +27,7 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 WIN32_LEAN_AND_MEAN NO
 # The runtime's localtime_r and gmtime_r, which the portable date code uses.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-foreach(dir src/platform)
+foreach(dir src/platform plugins/Ravodurura)
   add_subdirectory(${dir})
 endforeach()
 
@@ -42,4 +42,5 @@ if(BALTROVE_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)  # makes GTest::gtest
   add_subdirectory(tests/platform/windows)
+  add_subdirectory(tests/lang/windows)
 endif()
