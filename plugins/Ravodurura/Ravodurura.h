@@ -22,7 +22,14 @@
  *   GBtoBIG5(gb, big5, sizeof big5);
  *
  * Safe to call from several threads at once. Loaded at run time as "Ravodurura.dll"
- * (Ravodurura.so on this system).
+ * (Ravodurura.so on Linux).
+ *
+ * Windows has neither iconv nor OpenCC: there the library converts with tables generated
+ * from the Linux one (RavodururaTables.cpp, by MakeRavodururaTables.cpp), one character
+ * at a time. For every single character, broken and unmappable ones included, both give
+ * the same bytes, and they share the rules above. Texts can differ where OpenCC converts
+ * a word as a whole: the place name "后里" stays "后里" on Linux, while the tables give
+ * "後裡", what "后" and "里" become on their own.
  */
 #ifndef RAVODURURA_H
 #define RAVODURURA_H
