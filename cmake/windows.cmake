@@ -74,4 +74,6 @@ if(BALTROVE_TESTS)
   add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)  # makes GTest::gtest
   add_subdirectory(tests/platform/windows)
   add_subdirectory(tests/lang/windows)
+  add_subdirectory(tests/support)
+  add_subdirectory(tests/db/windows)
 endif()

@@ -187,4 +187,6 @@ std::string ExecutableFolder() {
   return ExtractFilePath(exe.string(), TPathStyle::Posix);
 }
 
+std::string DatabaseDriverPath(const std::string& path) { return path; }
+
 #endif  // _WIN32

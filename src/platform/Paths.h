@@ -51,3 +51,8 @@ inline constexpr size_t MaxUserNameLength = 31;
 std::string GetUserName();
 // Folder of the running executable, with the trailing delimiter.
 std::string ExecutableFolder();
+// The path a database driver must be handed for a file. A Windows program under Wine
+// may reach a driver of the host through odbc32, which takes paths as the host names
+// them: there the host's path of the file (empty when the file's folder has none);
+// elsewhere, Linux included, the path unchanged.
+std::string DatabaseDriverPath(const std::string& path);

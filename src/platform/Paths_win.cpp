@@ -10,6 +10,7 @@
 #undef GetUserName
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -150,4 +151,23 @@ std::string ExecutableFolder() {
     if (name.size() >= 32768) return {};
     name.resize(name.size() * 2);
   }
+}
+
+// Wine's kernel32 names a Windows path's host path; Windows has no such export, and a
+// path there goes to the driver as it is. The answer is UTF-8 on the process heap.
+std::string DatabaseDriverPath(const std::string& path) {
+  using THostName = char*(__cdecl*)(const wchar_t*);
+  static const auto hostName = reinterpret_cast<THostName>(reinterpret_cast<void (*)()>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (hostName == nullptr || path.empty()) return path;
+  const int length =
+      ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
+  char* host = hostName(wide.c_str());
+  if (host == nullptr) return {};
+  std::string result = host;
+  ::HeapFree(::GetProcessHeap(), 0, host);
+  return result;
 }

@@ -1,12 +1,18 @@
 #include "PgServer.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+// After winsock2.h, which must come first.
+#include <windows.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -29,9 +35,27 @@ std::string Diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
          reinterpret_cast<char*>(message);
 }
 
+#ifdef _WIN32
+using socklen_t = int;
+// Sockets need the library started once per process.
+int CloseSocket(int fd) { return closesocket(static_cast<SOCKET>(fd)); }
+int NewSocket() {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started) return -1;
+  const SOCKET fd = socket(AF_INET, SOCK_STREAM, 0);
+  return fd == INVALID_SOCKET ? -1 : static_cast<int>(fd);
+}
+#else
+int CloseSocket(int fd) { return close(fd); }
+int NewSocket() { return socket(AF_INET, SOCK_STREAM, 0); }
+#endif
+
 // A bound loopback socket and its port.
 int BoundSocket(std::string& port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int fd = NewSocket();
   if (fd < 0) throw std::runtime_error("socket failed");
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -39,7 +63,7 @@ int BoundSocket(std::string& port) {
   socklen_t length = sizeof address;
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(fd);
+    CloseSocket(fd);
     throw std::runtime_error("bind failed");
   }
   port = std::to_string(ntohs(address.sin_port));
@@ -92,13 +116,14 @@ struct TPgStatement {
   SQLHANDLE Handle = SQL_NULL_HANDLE;
 };
 
-TPgAdmin::TPgAdmin(const TPgServer& server) : handles_(std::make_unique<THandles>()) {
+TPgAdmin::TPgAdmin(const TPgServer& server) : TPgAdmin(server.FullConnectionString()) {}
+
+TPgAdmin::TPgAdmin(std::string text) : handles_(std::make_unique<THandles>()) {
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles_->Env);
   SQLSetEnvAttr(handles_->Env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
                 0);
   SQLAllocHandle(SQL_HANDLE_DBC, handles_->Env, &handles_->Dbc);
   SQLSetConnectAttr(handles_->Dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
-  std::string text = server.FullConnectionString();
   SQLRETURN rc = SQLDriverConnect(handles_->Dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                                   SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
@@ -155,7 +180,7 @@ std::string TPgAdmin::Scalar(const std::string& sql) {
 
 std::string ClosedPort() {
   std::string port;
-  close(BoundSocket(port));
+  CloseSocket(BoundSocket(port));
   return port;
 }
 
@@ -163,12 +188,12 @@ TSilentServer::TSilentServer() {
   socket_ = BoundSocket(port_);
   // The kernel completes the handshakes of the backlog; nobody ever reads or answers.
   if (listen(socket_, 16) != 0) {
-    close(socket_);
+    CloseSocket(socket_);
     throw std::runtime_error("listen failed");
   }
 }
 
-TSilentServer::~TSilentServer() { close(socket_); }
+TSilentServer::~TSilentServer() { CloseSocket(socket_); }
 
 void TPgAdmin::BeginTransaction() {
   SQLSetConnectAttr(handles_->Dbc, SQL_ATTR_AUTOCOMMIT,

@@ -46,6 +46,9 @@ struct TPgServer {
 class TPgAdmin {
  public:
   explicit TPgAdmin(const TPgServer& server);
+  // Any data source by its full connection string (the Windows build's SQLite companies
+  // are checked through the SQLite ODBC driver this way).
+  explicit TPgAdmin(std::string connectionString);
   ~TPgAdmin();
   TPgAdmin(const TPgAdmin&) = delete;
   TPgAdmin& operator=(const TPgAdmin&) = delete;

@@ -9,10 +9,12 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "db/drivers/odbc/ODBCSession.h"
 #include "db/drivers/odbc/ODBCText.h"
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
@@ -154,7 +156,10 @@ struct TODBCLink {
   std::string AliasName;
   TRowId RowId;
   int QuerySeconds = 0;
-  bool BufferResults = false;   // the alias's BUFFER RESULTS
+  bool BufferResults = false;  // the alias's BUFFER RESULTS
+  // How values are bound for an engine that wants them otherwise (TODBCSessionSettings).
+  bool EmptyTextAsNull = false;
+  std::function<std::string(TDateTime)> DateTimeText;
   bool GetDataOnBound = false;  // a bound column can be read again with SQLGetData
   // Once the server has gone, the driver may still answer a commit with success; every
   // later call raises instead.
@@ -322,8 +327,8 @@ class TODBCStatement : public TDriverStatement {
   // The server sees the statement at its first use, not here: the framework prepares
   // statements before it resolves their "$$" table prefixes, which a server would
   // reject as they stand.
-  TODBCStatement(std::shared_ptr<TODBCLink> link, std::string statement)
-      : link_(std::move(link)), statement_(std::move(statement)) {}
+  TODBCStatement(std::shared_ptr<TODBCLink> link, std::string statement, std::string text)
+      : link_(std::move(link)), statement_(std::move(statement)), text_(std::move(text)) {}
 
   ~TODBCStatement() override { Reset(); }
   TODBCStatement(const TODBCStatement&) = delete;
@@ -346,11 +351,13 @@ class TODBCStatement : public TDriverStatement {
     bound.Float = value;
   }
   void BindText(int index, std::string_view value) override {
+    if (value.empty() && link_->EmptyTextAsNull) return BindNull(index);
     TBoundValue& bound = Value(index);
     bound.Kind = TBoundValue::TKind::Text;
     bound.Text.assign(value.data(), value.size());
   }
   void BindDateTime(int index, TDateTime value) override {
+    if (link_->DateTimeText) return BindText(index, link_->DateTimeText(value));
     TBoundValue& bound = Value(index);
     bound.Kind = TBoundValue::TKind::DateTime;
     bound.Stamp = StampOf(value);
@@ -451,7 +458,7 @@ class TODBCStatement : public TDriverStatement {
     link_->RequireAlive(statement_);
     EnsurePrepared();
     if (!count_) {
-      countText_ = CountStatement(statement_);
+      countText_ = CountStatement(text_);
       THandle count = link_->NewStatement();
       link_->Check(
           SQLPrepare(count.get(), Chars(countText_), static_cast<SQLINTEGER>(countText_.size())),
@@ -512,10 +519,9 @@ class TODBCStatement : public TDriverStatement {
   void EnsurePrepared() const {
     if (stmt_) return;
     THandle stmt = link_->NewStatement();
-    link_->Check(
-        SQLPrepare(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement_.data())),
-                   static_cast<SQLINTEGER>(statement_.size())),
-        SQL_HANDLE_STMT, stmt.get(), "The server rejected the statement", statement_);
+    link_->Check(SQLPrepare(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(text_.data())),
+                            static_cast<SQLINTEGER>(text_.size())),
+                 SQL_HANDLE_STMT, stmt.get(), "The server rejected the statement", statement_);
     SQLSMALLINT params = 0;
     link_->Check(SQLNumParams(stmt.get(), &params), SQL_HANDLE_STMT, stmt.get(),
                  "Cannot count the statement's parameters", statement_);
@@ -732,7 +738,8 @@ class TODBCStatement : public TDriverStatement {
   }
 
   std::shared_ptr<TODBCLink> link_;
-  std::string statement_;  // as received, for the driver and the error messages
+  std::string statement_;  // as received, for the error messages
+  std::string text_;       // as the driver gets it
   // Filled at the first use (EnsurePrepared).
   mutable THandle stmt_{nullptr, THandleFreer{SQL_HANDLE_STMT}};
   mutable std::vector<TBoundValue> values_;
@@ -786,7 +793,7 @@ class TODBCConnection : public TDriverConnection {
   explicit TODBCConnection(std::shared_ptr<TODBCLink> link) : link_(std::move(link)) {}
 
   std::unique_ptr<TDriverStatement> Prepare(const std::string& sql) override {
-    return std::make_unique<TODBCStatement>(link_, sql);
+    return std::make_unique<TODBCStatement>(link_, sql, sql);
   }
   void StartTransaction() override { link_->SetAutoCommit(false); }
   void Commit() override { link_->EndTransaction(SQL_COMMIT); }
@@ -821,33 +828,24 @@ THandle NewEnvironment() {
   return env;
 }
 
-void Connect(TODBCLink& link, const TConnectSettings& settings, int loginSeconds) {
-  std::string aliasString = Trim(settings.AliasParams.Values("CONNECTION STRING"));
-  if (aliasString.empty()) {
-    throw EDBEngineError(
-        DBIERR::CantConnect,
-        fmt::format("Alias '{}' has no CONNECTION STRING for its ODBC driver", settings.AliasName));
-  }
+// Opens the connection with a complete connection string; `failure` is the first entry
+// of the error when the driver refuses.
+void Connect(TODBCLink& link, std::string& connectionString, int loginSeconds,
+             const std::string& failure, const std::string& password) {
   SQLHANDLE raw = SQL_NULL_HANDLE;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, link.Env.get(), &raw))) {
     throw EDBEngineError(DBIERR::CantConnect, "Cannot make an ODBC connection handle");
   }
   SQLSetConnectAttr(raw, SQL_ATTR_LOGIN_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginSeconds)), 0);
-  TWipedText connection{ComposeConnectionString(aliasString, settings.UserName, settings.Password,
-                                                settings.DatabaseName)};
   SQLRETURN rc =
-      SQLDriverConnect(raw, nullptr, reinterpret_cast<SQLCHAR*>(connection.Text.data()),
-                       static_cast<SQLSMALLINT>(std::min<size_t>(connection.Text.size(), 32767)),
+      SQLDriverConnect(raw, nullptr, reinterpret_cast<SQLCHAR*>(connectionString.data()),
+                       static_cast<SQLSMALLINT>(std::min<size_t>(connectionString.size(), 32767)),
                        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     std::vector<TDiagRecord> records = Diagnostics(SQL_HANDLE_DBC, raw);
     SQLFreeHandle(SQL_HANDLE_DBC, raw);
-    RaiseDiagnostics(
-        records, DBIERR::CantConnect,
-        fmt::format("Cannot connect to the server of alias '{}' (user '{}', database '{}')",
-                    settings.AliasName, settings.UserName, settings.DatabaseName),
-        {}, settings.Password);
+    RaiseDiagnostics(records, DBIERR::CantConnect, failure, {}, password);
   }
   link.Dbc.reset(raw);
   link.CommitBehavior = CursorBehavior(raw, SQL_CURSOR_COMMIT_BEHAVIOR);
@@ -903,7 +901,58 @@ std::unique_ptr<TDriverConnection> ConnectODBC(const TConnectSettings& settings)
   link->QuerySeconds = timeouts.QuerySeconds;
   link->BufferResults = BufferResults(settings);
   link->Env = NewEnvironment();
-  Connect(*link, settings, timeouts.LoginSeconds);
+  std::string aliasString = Trim(settings.AliasParams.Values("CONNECTION STRING"));
+  if (aliasString.empty()) {
+    throw EDBEngineError(
+        DBIERR::CantConnect,
+        fmt::format("Alias '{}' has no CONNECTION STRING for its ODBC driver", settings.AliasName));
+  }
+  TWipedText connection{ComposeConnectionString(aliasString, settings.UserName, settings.Password,
+                                                settings.DatabaseName)};
+  Connect(*link, connection.Text, timeouts.LoginSeconds,
+          fmt::format("Cannot connect to the server of alias '{}' (user '{}', database '{}')",
+                      settings.AliasName, settings.UserName, settings.DatabaseName),
+          settings.Password);
   if (settings.Dialect == TSqlDialect::MSSQL) SwitchQuotedIdentifiersOff(*link);
   return std::make_unique<TODBCConnection>(std::move(link));
 }
+
+// ---------------------------------------------------------------------------------
+// Sessions for other connectors
+
+struct TODBCSession::TState {
+  std::shared_ptr<TODBCLink> Link;
+};
+
+TODBCSession::TODBCSession(const TODBCSessionSettings& settings)
+    : state_(std::make_unique<TState>()) {
+  auto link = std::make_shared<TODBCLink>();
+  link->AliasName = settings.AliasName;
+  link->RowId = settings.RowId;
+  link->QuerySeconds = settings.Timeouts.QuerySeconds;
+  link->EmptyTextAsNull = settings.EmptyTextAsNull;
+  link->DateTimeText = settings.DateTimeText;
+  link->Env = NewEnvironment();
+  TWipedText connection{settings.ConnectionString};
+  Connect(*link, connection.Text, settings.Timeouts.LoginSeconds, settings.ConnectFailure,
+          settings.Password);
+  state_->Link = std::move(link);
+}
+
+TODBCSession::~TODBCSession() = default;
+
+std::unique_ptr<TDriverStatement> TODBCSession::Prepare(std::string statement, std::string text) {
+  return std::make_unique<TODBCStatement>(state_->Link, std::move(statement), std::move(text));
+}
+
+void TODBCSession::Execute(const std::string& sql) {
+  TODBCLink& link = *state_->Link;
+  THandle stmt = link.NewStatement();
+  std::string text = sql;
+  SQLRETURN rc = SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+  if (rc == SQL_NO_DATA) return;
+  link.Check(rc, SQL_HANDLE_STMT, stmt.get(), "The statement was rejected", sql);
+  SQLFreeStmt(stmt.get(), SQL_CLOSE);
+}
+
+const TRowId& TODBCSession::RowId() const noexcept { return state_->Link->RowId; }

@@ -25,335 +25,6 @@ namespace {
 constexpr int BusyTimeoutMs = 10000;
 
 // ---------------------------------------------------------------------------------
-// Dialect translation
-
-struct TPiece {
-  TSqlTokenKind Kind;
-  std::string Text;
-};
-
-bool SameWord(std::string_view a, std::string_view b) { return SameText(a, b); }
-
-bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words) {
-    if (SameWord(word, w)) return true;
-  }
-  return false;
-}
-
-// The plain SQL Server types convert() is used with, as SQLite's type names.
-std::string SQLiteTypeFor(std::string_view mssqlType) {
-  if (IsOneOf(mssqlType, {"int", "integer", "smallint", "tinyint", "bigint", "bit"}))
-    return "INTEGER";
-  if (IsOneOf(mssqlType, {"varchar", "char", "nvarchar", "nchar", "text", "ntext"})) return "TEXT";
-  if (IsOneOf(mssqlType, {"float", "real"})) return "REAL";
-  if (IsOneOf(mssqlType, {"numeric", "decimal", "money", "smallmoney"})) return "NUMERIC";
-  return "";
-}
-
-class TTranslator {
- public:
-  TTranslator(std::string_view sql, const TQualifierResolver& resolve) : resolve_(resolve) {
-    for (const TSqlToken& token : TokenizeSQL(sql))
-      pieces_.push_back({token.Kind, std::string(token.Text)});
-  }
-
-  std::string Translate(TSqlDialect dialect) {
-    if (dialect == TSqlDialect::MSSQL) {
-      RewriteDoubleQuotedTexts();
-      RewriteVersion();
-      RewriteMssqlQualifiers();
-      RewriteConvert();
-      RewriteSelectItemNames();
-    } else {
-      RewriteOracleQualifiers();
-      RewriteOracleEmptyTexts();
-      AddOracleNullOrdering();
-    }
-    std::string result;
-    for (const TPiece& piece : pieces_) result += piece.Text;
-    return result;
-  }
-
- private:
-  size_t End() const noexcept { return pieces_.size(); }
-  bool IsSignificant(size_t i) const noexcept {
-    return pieces_[i].Kind != TSqlTokenKind::Space && pieces_[i].Kind != TSqlTokenKind::Comment;
-  }
-  size_t NextSig(size_t i) const noexcept {
-    for (++i; i < End(); ++i) {
-      if (IsSignificant(i)) return i;
-    }
-    return End();
-  }
-  size_t PrevSig(size_t i) const noexcept {
-    while (i > 0) {
-      --i;
-      if (IsSignificant(i)) return i;
-    }
-    return End();
-  }
-  bool IsKind(size_t i, TSqlTokenKind kind) const noexcept {
-    return i < End() && pieces_[i].Kind == kind;
-  }
-  bool IsWord(size_t i, std::string_view word) const {
-    return IsKind(i, TSqlTokenKind::Word) && SameWord(pieces_[i].Text, word);
-  }
-  bool IsSymbol(size_t i, std::string_view symbol) const {
-    return IsKind(i, TSqlTokenKind::Symbol) && pieces_[i].Text == symbol;
-  }
-  bool IsName(size_t i) const noexcept {
-    return IsKind(i, TSqlTokenKind::Word) || IsKind(i, TSqlTokenKind::Bracketed) ||
-           IsKind(i, TSqlTokenKind::QuotedText);
-  }
-  std::string NameText(size_t i) const {
-    return IsKind(i, TSqlTokenKind::Word) ? pieces_[i].Text : UnquoteLiteral(pieces_[i].Text);
-  }
-  void Erase(size_t i) { pieces_[i] = {TSqlTokenKind::Space, ""}; }
-  // The ')' that closes the '(' at `open`, or End().
-  size_t MatchingClose(size_t open) const {
-    int depth = 0;
-    for (size_t i = open; i < End(); ++i) {
-      if (IsSymbol(i, "(")) ++depth;
-      if (IsSymbol(i, ")") && --depth == 0) return i;
-    }
-    return End();
-  }
-
-  // SQL Server with quoted identifiers off: "..." is a text.
-  void RewriteDoubleQuotedTexts() {
-    for (TPiece& piece : pieces_) {
-      if (piece.Kind != TSqlTokenKind::QuotedText || !IsClosedLiteral(piece.Text)) continue;
-      std::string text = "'";
-      for (char c : UnquoteLiteral(piece.Text)) {
-        text += c;
-        if (c == '\'') text += '\'';
-      }
-      piece = {TSqlTokenKind::String, text + "'"};
-    }
-  }
-
-  void RewriteVersion() {
-    for (TPiece& piece : pieces_) {
-      if (piece.Kind == TSqlTokenKind::Word && SameWord(piece.Text, "@@version")) {
-        piece.Text = "('SQLite ' || sqlite_version())";
-      }
-    }
-  }
-
-  // X..T: the database X, default owner, table T.
-  void RewriteMssqlQualifiers() {
-    for (size_t i = 0; i + 3 < End(); ++i) {
-      bool qualifier = (IsKind(i, TSqlTokenKind::Word) || IsKind(i, TSqlTokenKind::Bracketed)) &&
-                       IsSymbol(i + 1, ".") && IsSymbol(i + 2, ".") && IsName(i + 3) &&
-                       !(i > 0 && IsSymbol(i - 1, "."));
-      if (!qualifier) continue;
-      pieces_[i] = {TSqlTokenKind::Word, resolve_(NameText(i), true)};
-      Erase(i + 1);
-    }
-  }
-
-  // X.T: an owner (a database of its own here) unless X is a table or alias of the
-  // statement.
-  void RewriteOracleQualifiers() {
-    std::set<std::string> tables = TablesAndAliases();
-    for (size_t i = 0; i + 2 < End(); ++i) {
-      bool qualified = IsKind(i, TSqlTokenKind::Word) && IsSymbol(i + 1, ".") && IsName(i + 2) &&
-                       !(i > 0 && IsSymbol(i - 1, "."));
-      if (!qualified || tables.count(UpperCase(pieces_[i].Text)) != 0) continue;
-      std::string schema = resolve_(pieces_[i].Text, false);
-      if (!schema.empty()) pieces_[i].Text = schema;
-    }
-  }
-
-  std::set<std::string> TablesAndAliases() const {
-    static const std::initializer_list<std::string_view> notAliases = {
-        "WHERE",   "SET",       "ON",    "USING",   "JOIN",      "INNER", "LEFT",   "RIGHT",
-        "FULL",    "OUTER",     "CROSS", "NATURAL", "GROUP",     "ORDER", "HAVING", "UNION",
-        "EXCEPT",  "INTERSECT", "MINUS", "VALUES",  "SELECT",    "LIMIT", "WINDOW", "DEFAULT",
-        "CONNECT", "START",     "FOR",   "WITH",    "RETURNING", "AS"};
-    std::set<std::string> names;
-    for (size_t i = 0; i < End(); i = NextSig(i)) {
-      if (!IsKind(i, TSqlTokenKind::Word) ||
-          !IsOneOf(pieces_[i].Text, {"FROM", "JOIN", "UPDATE", "INTO"}))
-        continue;
-      bool list = IsWord(i, "FROM");
-      size_t j = NextSig(i);
-      while (j < End()) {
-        if (IsSymbol(j, "(")) {
-          j = NextSig(MatchingClose(j));
-        } else if (IsName(j)) {
-          size_t last = j;
-          while (IsSymbol(NextSig(last), ".") && IsName(NextSig(NextSig(last))))
-            last = NextSig(NextSig(last));
-          names.insert(UpperCase(NameText(last)));
-          j = NextSig(last);
-        } else {
-          break;
-        }
-        if (IsWord(j, "AS")) j = NextSig(j);
-        if (IsName(j) &&
-            !(IsKind(j, TSqlTokenKind::Word) && IsOneOf(pieces_[j].Text, notAliases))) {
-          names.insert(UpperCase(NameText(j)));
-          j = NextSig(j);
-        }
-        if (!list || !IsSymbol(j, ",")) break;
-        j = NextSig(j);
-      }
-    }
-    return names;
-  }
-
-  // convert(type, expression) -> CAST(expression AS type); a style argument has no
-  // SQLite form, so such a call is left for the engine to reject.
-  void RewriteConvert() {
-    for (size_t i = 0; i < End(); ++i) {
-      if (!IsWord(i, "convert")) continue;
-      size_t open = NextSig(i);
-      size_t type = NextSig(open);
-      if (!IsSymbol(open, "(") || !IsKind(type, TSqlTokenKind::Word)) continue;
-      std::string sqliteType = SQLiteTypeFor(pieces_[type].Text);
-      size_t comma = NextSig(type);
-      if (IsSymbol(comma, "(")) comma = NextSig(MatchingClose(comma));
-      size_t close = MatchingClose(open);
-      if (sqliteType.empty() || !IsSymbol(comma, ",") || close == End() ||
-          HasTopLevelComma(comma, close))
-        continue;
-      pieces_[i].Text = "CAST";
-      for (size_t k = type; k <= comma; ++k) Erase(k);
-      pieces_[close].Text = " AS " + sqliteType + ")";
-    }
-  }
-
-  bool HasTopLevelComma(size_t from, size_t close) const {
-    int depth = 0;
-    for (size_t k = NextSig(from); k < close; k = NextSig(k)) {
-      if (IsSymbol(k, "(")) ++depth;
-      if (IsSymbol(k, ")")) --depth;
-      if (depth == 0 && IsSymbol(k, ",")) return true;
-    }
-    return false;
-  }
-
-  // SELECT name=expression, ... -> SELECT expression AS name, ...
-  void RewriteSelectItemNames() {
-    for (size_t i = 0; i < End(); ++i) {
-      if (!IsWord(i, "SELECT")) continue;
-      size_t item = NextSig(i);
-      if (IsWord(item, "DISTINCT") || IsWord(item, "ALL")) item = NextSig(item);
-      if (IsWord(item, "TOP")) {
-        item = NextSig(item);
-        if (IsSymbol(item, "(")) item = MatchingClose(item);
-        item = NextSig(item);
-      }
-      while (item < End()) {
-        size_t itemEnd = SelectItemEnd(item);
-        NameSelectItem(item, itemEnd);
-        if (!IsSymbol(itemEnd, ",")) break;
-        item = NextSig(itemEnd);
-      }
-    }
-  }
-
-  size_t SelectItemEnd(size_t item) const {
-    int depth = 0;
-    for (size_t k = item; k < End(); k = NextSig(k)) {
-      if (IsSymbol(k, "(")) ++depth;
-      if (IsSymbol(k, ")") && depth-- == 0) return k;
-      if (depth != 0) continue;
-      if (IsSymbol(k, ",") || IsSymbol(k, ";")) return k;
-      if (IsKind(k, TSqlTokenKind::Word) &&
-          IsOneOf(pieces_[k].Text, {"FROM", "INTO", "WHERE", "GROUP", "ORDER", "HAVING", "UNION",
-                                    "EXCEPT", "INTERSECT", "LIMIT"})) {
-        return k;
-      }
-    }
-    return End();
-  }
-
-  void NameSelectItem(size_t item, size_t itemEnd) {
-    bool named = IsKind(item, TSqlTokenKind::Word) || IsKind(item, TSqlTokenKind::Bracketed) ||
-                 IsKind(item, TSqlTokenKind::String);
-    size_t equals = NextSig(item);
-    if (!named || !IsSymbol(equals, "=") || NextSig(equals) >= itemEnd) return;
-    size_t last = PrevSig(itemEnd);
-    pieces_[last].Text += " AS " + pieces_[item].Text;
-    Erase(item);
-    Erase(equals);
-  }
-
-  // Oracle keeps no empty texts: '' is NULL there. Beside || it stays: Oracle's
-  // concatenation skips a NULL as SQLite's skips ''. X'' and N'' are no text literals.
-  void RewriteOracleEmptyTexts() {
-    for (size_t i = 0; i < End(); ++i) {
-      if (!IsKind(i, TSqlTokenKind::String) || pieces_[i].Text != "''") continue;
-      bool prefixed = i > 0 && IsKind(i - 1, TSqlTokenKind::Word);
-      if (prefixed || IsSymbol(PrevSig(i), "||") || IsSymbol(NextSig(i), "||")) continue;
-      pieces_[i].Text = "NULL";
-    }
-  }
-
-  // Oracle sorts NULL above every value: last going up, first going down. SQLite does
-  // the opposite, so each ORDER BY term (sub-selects and windows too) that does not
-  // place its NULLs itself gets Oracle's place.
-  void AddOracleNullOrdering() {
-    std::vector<std::pair<size_t, std::string>> additions;
-    for (size_t i = 0; i < End(); ++i) {
-      if (!IsWord(i, "ORDER") || !IsWord(NextSig(i), "BY")) continue;
-      for (size_t term = NextSig(NextSig(i)); term < End() && !EndsOrderBy(term);) {
-        size_t termEnd = OrderTermEnd(term);
-        std::string nulls = NullsPlacementOf(term, termEnd);
-        if (!nulls.empty()) additions.emplace_back(PrevSig(termEnd), nulls);
-        if (!IsSymbol(termEnd, ",")) break;
-        term = NextSig(termEnd);
-      }
-    }
-    // Added as pieces of their own once every clause is read, so that no bracket or
-    // keyword the scan looks for has changed under it; an outer clause's term may end
-    // after an inner clause's.
-    std::sort(additions.begin(), additions.end());
-    for (auto it = additions.rbegin(); it != additions.rend(); ++it) {
-      pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(it->first) + 1,
-                     TPiece{TSqlTokenKind::Word, it->second});
-    }
-  }
-
-  bool EndsOrderBy(size_t i) const {
-    return IsSymbol(i, ")") || IsSymbol(i, ";") ||
-           (IsKind(i, TSqlTokenKind::Word) &&
-            IsOneOf(pieces_[i].Text, {"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "RANGE", "GROUPS",
-                                      "UNION", "EXCEPT", "INTERSECT", "MINUS"}));
-  }
-
-  // The ',' after an ORDER BY term, or what ends the clause.
-  size_t OrderTermEnd(size_t term) const {
-    int depth = 0;
-    for (size_t k = term; k < End(); k = NextSig(k)) {
-      if (IsSymbol(k, "(")) {
-        ++depth;
-      } else if (IsSymbol(k, ")") && depth > 0) {
-        --depth;
-      } else if (depth == 0 && (IsSymbol(k, ",") || EndsOrderBy(k))) {
-        return k;
-      }
-    }
-    return End();
-  }
-
-  // " NULLS FIRST" / " NULLS LAST" for the term, or "" when it places them itself.
-  std::string NullsPlacementOf(size_t term, size_t termEnd) const {
-    size_t last = PrevSig(termEnd);
-    if (last == End() || last < term) return "";
-    if ((IsWord(last, "FIRST") || IsWord(last, "LAST")) && IsWord(PrevSig(last), "NULLS"))
-      return "";
-    return IsWord(last, "DESC") ? " NULLS FIRST" : " NULLS LAST";
-  }
-
-  const TQualifierResolver& resolve_;
-  std::vector<TPiece> pieces_;
-};
-
-// ---------------------------------------------------------------------------------
 // Handles and errors
 
 struct TDatabaseCloser {
@@ -416,15 +87,6 @@ void Execute(sqlite3* db, const std::string& sql) {
   std::string text = message ? message : sqlite3_errstr(rc);
   sqlite3_free(message);
   RaiseEngineError(rc, text, sql);
-}
-
-std::string QuoteName(std::string_view name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + "\"";
 }
 
 // ---------------------------------------------------------------------------------
@@ -497,60 +159,6 @@ void RegisterDialectFunctions(sqlite3* db, TSqlDialect dialect) {
 // ---------------------------------------------------------------------------------
 // Files
 
-bool IsPlainName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
-// <name>.db in the folder; names match without regard to case, as database names do on
-// the servers.
-std::string FindDatabaseFile(const std::string& folder, const std::string& name) {
-  if (!IsPlainName(name)) return "";
-  std::error_code ec;
-  fs::path exact = fs::path(folder) / (name + ".db");
-  if (fs::is_regular_file(exact, ec)) return exact.string();
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    if (SameText(entry.path().filename().string(), name + ".db") && entry.is_regular_file(ec)) {
-      return entry.path().string();
-    }
-  }
-  return "";
-}
-
-// The engine takes a 0-byte file for a new, empty database: the run would fail only at
-// its first table, and a write-ahead log left beside the file would be deleted.
-void RefuseEmptyDatabaseFile(const std::string& file) {
-  std::error_code ec;
-  if (fs::file_size(file, ec) != 0 || ec) return;
-  RaiseCantConnect(fmt::format(
-      "Database file '{}' is empty (0 bytes): it is no company database; restore it or remove it",
-      file));
-}
-
-std::string DatabaseFolder(const TConnectSettings& settings) {
-  std::string path = Trim(settings.AliasParams.Values("PATH"));
-  if (path.empty()) RaiseCantConnect(fmt::format("Alias '{}' has no PATH", settings.AliasName));
-  fs::path folder(path);
-  if (folder.is_relative() && !settings.AliasFileName.empty()) {
-    folder = fs::path(settings.AliasFileName).parent_path() / folder;
-  }
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    RaiseCantConnect(fmt::format("PATH '{}' of alias '{}' is not a folder", folder.string(),
-                                 settings.AliasName));
-  }
-  return folder.string();
-}
-
-// Every table has the engine's rowid, a whole number; an alias may name a column of its
-// own instead.
-TRowId AliasRowId(const TConnectSettings& settings) {
-  const std::string column = Trim(settings.AliasParams.Values("ROWID COLUMN"));
-  if (column.empty() || SameText(column, "rowid"))
-    return {column.empty() ? "rowid" : column, TRowIdForm::WholeNumber};
-  return {column, TRowIdForm::Own};
-}
-
 TDatabaseHandle OpenFile(const std::string& file) {
   sqlite3* raw = nullptr;
   // Never SQLITE_OPEN_CREATE: a misspelt name must not leave an empty database behind.
@@ -592,18 +200,18 @@ class TSQLiteShared {
   explicit TSQLiteShared(const TConnectSettings& settings)
       : aliasName_(settings.AliasName),
         dialect_(settings.Dialect),
-        rowId_(AliasRowId(settings)),
-        folder_(DatabaseFolder(settings)) {
+        rowId_(SQLiteAliasRowId(settings)),
+        folder_(SQLiteDatabaseFolder(settings)) {
     mainName_ = Trim(settings.DatabaseName);
     if (mainName_.empty()) {
       RaiseCantConnect(fmt::format("No DATABASE NAME given for alias '{}'", aliasName_));
     }
-    mainFile_ = FindDatabaseFile(folder_, mainName_);
+    mainFile_ = FindSQLiteDatabaseFile(folder_, mainName_);
     if (mainFile_.empty()) {
       RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
                                    (fs::path(folder_) / (mainName_ + ".db")).string(), aliasName_));
     }
-    RefuseEmptyDatabaseFile(mainFile_);
+    RefuseEmptySQLiteDatabaseFile(mainFile_);
     db_ = OpenFile(mainFile_);
     sqlite3_busy_timeout(db_.get(), BusyTimeoutMs);
     // Double-quoted names that match nothing would silently become texts otherwise.
@@ -625,17 +233,17 @@ class TSQLiteShared {
   // first use.
   std::string Resolve(const std::string& qualifier, bool required) {
     if (SameText(qualifier, mainName_)) return "main";
-    if (IsOneOf(qualifier, {"main", "temp"})) return qualifier;
+    if (SameText(qualifier, "main") || SameText(qualifier, "temp")) return qualifier;
     std::string key = UpperCase(qualifier);
     if (attached_.count(key) == 0) {
-      std::string file = FindDatabaseFile(folder_, qualifier);
+      std::string file = FindSQLiteDatabaseFile(folder_, qualifier);
       if (file.empty()) {
         if (!required) return "";
         RaiseCantConnect(fmt::format("Database file '{}' not found (alias '{}')",
                                      (fs::path(folder_) / (qualifier + ".db")).string(),
                                      aliasName_));
       }
-      RefuseEmptyDatabaseFile(file);
+      RefuseEmptySQLiteDatabaseFile(file);
       AttachFile(file, qualifier);
       attached_[key] = file;
       unsettled_.insert(qualifier);
@@ -649,7 +257,7 @@ class TSQLiteShared {
     while (!unsettled_.empty()) {
       std::string schema = *unsettled_.begin();
       unsettled_.erase(unsettled_.begin());
-      PrepareForWriting(db_.get(), QuoteName(schema), attached_.at(UpperCase(schema)));
+      PrepareForWriting(db_.get(), QuoteSQLiteName(schema), attached_.at(UpperCase(schema)));
     }
   }
 
@@ -700,7 +308,7 @@ class TSQLiteShared {
 
   void AttachFile(const std::string& file, const std::string& schema) {
     // Opened with the main file's flags, so a file removed meanwhile is not created.
-    std::string sql = "ATTACH DATABASE ?1 AS " + QuoteName(schema);
+    std::string sql = "ATTACH DATABASE ?1 AS " + QuoteSQLiteName(schema);
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
     TStatementHandle stmt(raw);
@@ -1176,24 +784,12 @@ void SkipMemoryStatistics() noexcept {
 
 }  // namespace
 
-std::string TranslateForSQLite(std::string_view sql, TSqlDialect dialect,
-                               const TQualifierResolver& resolve) {
-  return TTranslator(sql, resolve).Translate(dialect);
-}
-
-std::string SQLiteDateTimeText(double dateTime) {
-  int year, month, day, hour, minute, second, millisecond;
-  DecodeDateTime(dateTime, year, month, day, hour, minute, second, millisecond);
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute,
-                     second, millisecond);
-}
-
 std::unique_ptr<TDriverConnection> ConnectSQLite(const TConnectSettings& settings) {
   SkipMemoryStatistics();
   return std::make_unique<TSQLiteConnection>(std::make_shared<TSQLiteShared>(settings));
 }
 
-void CreateSQLiteDatabase(const std::string& file) {
+void CreateSQLiteDatabase(const std::string& file, std::string_view /*odbcDriver*/) {
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

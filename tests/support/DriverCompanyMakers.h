@@ -1,0 +1,15 @@
+// The companies of DriverCompany.h as each build makes them: on Linux through the
+// engines' own libraries (DriverCompanyEngine.cpp), on Windows through ODBC
+// (DriverCompany_win.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "DriverCompany.h"
+#include "PgServer.h"
+
+std::unique_ptr<TDriverCompany> MakeSqliteDriverCompany();
+// Null, with the reason in `skipReason`, where the build has no such company yet.
+std::unique_ptr<TDriverCompany> MakePgDriverCompany(const TPgServer& server,
+                                                    std::string& skipReason);
