@@ -104,15 +104,18 @@ TComServer::TComServer(std::vector<TComClass> classes, const void* moduleAddress
 long TComServer::GetClassObject(const GUID& clsid, const GUID& iid, void** object) noexcept {
   if (!object) return E_POINTER;
   *object = nullptr;
-  for (const auto& comClass : classes_) {
-    CLSID own{};
-    const std::wstring text = Wide(comClass.Clsid);
-    if (FAILED(::CLSIDFromString(text.c_str(), &own)) || !IsEqualCLSID(own, clsid)) continue;
-    IClassFactory* factory = new (std::nothrow) TClassFactory(comClass);
-    if (!factory) return E_OUTOFMEMORY;
-    const HRESULT result = factory->QueryInterface(iid, object);
-    factory->Release();
-    return result;
+  try {
+    for (const auto& comClass : classes_) {
+      CLSID own{};
+      const std::wstring text = Wide(comClass.Clsid);
+      if (FAILED(::CLSIDFromString(text.c_str(), &own)) || !IsEqualCLSID(own, clsid)) continue;
+      IClassFactory* factory = new TClassFactory(comClass);
+      const HRESULT result = factory->QueryInterface(iid, object);
+      factory->Release();
+      return result;
+    }
+  } catch (...) {
+    return E_OUTOFMEMORY;
   }
   return CLASS_E_CLASSNOTAVAILABLE;
 }

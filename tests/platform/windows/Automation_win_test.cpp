@@ -170,6 +170,22 @@ TEST_F(SampleBackendsCom, UnknownIdentifiersAreInvalidClassStrings) {
   }
 }
 
+TEST_F(SampleBackendsCom, AServerThatCannotBeLoadedRaisesTheSystemsTextAndTheProgId) {
+  const std::string clsid = "{5E0C1A52-3D7B-4F0E-9C61-2B8A7F3D9E11}";
+  ASSERT_EQ(
+      RunCommand("reg add \"HKCR\\Baltrove.Missing\\CLSID\" /ve /d \"" + clsid + "\" /f >NUL"), 0);
+  ASSERT_EQ(RunCommand("reg add \"HKCR\\CLSID\\" + clsid + "\\InprocServer32\" /ve /d \"" +
+                       folder_->File("Missing.dll") + "\" /f >NUL"),
+            0);
+  const std::string message = MessageOf<EOleSysError>([] { CreateOleObject("Baltrove.Missing"); });
+  RunCommand("reg delete \"HKCR\\Baltrove.Missing\" /f >NUL 2>&1");
+  RunCommand("reg delete \"HKCR\\CLSID\\" + clsid + "\" /f >NUL 2>&1");
+  EXPECT_TRUE(message.starts_with("Cannot create Baltrove.Missing: ")) << message;
+  // The system's text and code: which code depends on the system (the missing module, or
+  // the local-server key COM tries after it).
+  EXPECT_NE(message.find("0x800"), std::string::npos) << message;
+}
+
 TEST_F(SampleBackendsCom, UnknownMethodsRaiseNamingThem) {
   struct TCase {
     const char* progId;
