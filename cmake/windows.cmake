@@ -58,6 +58,7 @@ foreach(dir
     tools/batchhost
     tools/baltrove-password
     plugins/Ravodurura
+    plugins/backends
     )
   add_subdirectory(${dir})
 endforeach()

@@ -22,12 +22,6 @@ std::string PluginOf(const std::string& progId) {
 
 }  // namespace
 
-std::shared_ptr<IAutomationObject> AdoptAutomationObject(IAutomationObject* object) {
-  if (!object) return nullptr;
-  return std::shared_ptr<IAutomationObject>(object,
-                                            [](IAutomationObject* held) { held->Release(); });
-}
-
 TVariant CreateOleObject(const std::string& progId) {
   const std::string plugin = PluginOf(progId);
   // Searched from this module's folder too: the module that creates the object ships its plugins.

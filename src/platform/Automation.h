@@ -1,8 +1,13 @@
-// Automation objects served by plugins named in the registry file.
+// Automation objects: late-bound objects made by their ProgID.
 //
-// CreateOleObject(progId) reads the default value of
-// HKEY_CLASSES_ROOT\<ProgID>\InprocServer32 in the registry file: the plugin to load
-// (a path, or a bare name searched like any library). The plugin exports the C factory
+// On Windows they are COM objects (Automation_win.cpp): CreateOleObject goes through
+// CLSIDFromProgID and CoCreateInstance (in-process and local servers) and Invoke through
+// IDispatch; ComAutomation.h has the bridge for COM servers. The host program initialises
+// COM (CoInitialize) in the thread before it creates any object.
+//
+// On Linux they are served by plugins named in the registry file. CreateOleObject(progId) reads the
+// default value of HKEY_CLASSES_ROOT\<ProgID>\InprocServer32 in the registry file: the plugin to
+// load (a path, or a bare name searched like any library). The plugin exports the C factory
 //
 //   extern "C" IAutomationObject* CreateAutomationObject(const char* progId);
 //
@@ -34,14 +39,20 @@ extern "C" {
 using TCreateAutomationObject = IAutomationObject* (*)(const char* progId);
 }
 
-// Creates the object; an unknown identifier raises EOleSysError "Invalid class string",
-// a plugin that cannot be loaded or lacks the factory raises EOleSysError naming it, a
-// factory returning null raises EOleSysError. The plugin stays loaded for the process.
+// Creates the object; an unknown identifier raises EOleSysError "Invalid class string".
+// Linux: a plugin that cannot be loaded or lacks the factory raises EOleSysError naming
+// it, a factory returning null raises EOleSysError; the plugin stays loaded for the
+// process. Windows: any other failure of COM raises EOleSysError with the system's text
+// and the ProgID; without CoInitialize in the thread it raises EOleSysError saying so.
 TVariant CreateOleObject(const std::string& progId);
 
 // Takes over the caller's reference of an object (a factory's result): the pointer
 // Releases it when the last copy goes. Null gives null.
-std::shared_ptr<IAutomationObject> AdoptAutomationObject(IAutomationObject* object);
+inline std::shared_ptr<IAutomationObject> AdoptAutomationObject(IAutomationObject* object) {
+  if (!object) return nullptr;
+  return std::shared_ptr<IAutomationObject>(object,
+                                            [](IAutomationObject* held) { held->Release(); });
+}
 
 // Convenience base for plugin objects: a reference count that deletes at zero.
 class TAutomationObject : public IAutomationObject {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AutomationCases.h"
 #include "RegistryFixture.h"
 #include "platform/DynLib.h"
 
@@ -99,9 +100,17 @@ TEST_F(AutomationTest, MethodFailuresReachTheCaller) {
   EXPECT_THROW(object.Invoke("NoSuchMethod", {}), EOleError);
 }
 
+TEST_F(AutomationTest, ValuesReachTheServerAndComeBackUnchanged) {
+  TVariant object = CreateOleObject("Probe.Class1");
+  for (const auto& c : AutomationValueCases())
+    ExpectSameValue(object.Invoke("Echo", {c.value}), c.value, c.label);
+}
+
 TEST_F(AutomationTest, UnknownIdentifiersAreInvalidClassStrings) {
-  for (const char* progId : {"Nobody.Class1", "", "Probe.NoServer", "Probe.EmptyServer",
-                             "Probe.Class1\\InprocServer32"}) {
+  std::vector<std::string> identifiers = NotAClassIdentifiers();
+  // Keys of the registry file without a usable server.
+  identifiers.insert(identifiers.end(), {"Probe.NoServer", "Probe.EmptyServer"});
+  for (const std::string& progId : identifiers) {
     try {
       CreateOleObject(progId);
       ADD_FAILURE() << "created " << progId;
