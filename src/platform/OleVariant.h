@@ -3,10 +3,8 @@
 // module boundary on Windows is of these types, so that a host built with any compiler
 // or language (and its own run-time library) can take it and free it.
 //
-//   VARIANT ole;
-//   ToOleVariant(TVariant::ArrayOf({"Q1", "C1"}), &ole);   // a SAFEARRAY of VARIANT
-//   TVariant back = FromOleVariant(ole);
-//   VariantClear(&ole);
+//   TOleVariant ole(TVariant::ArrayOf({"Q1", "C1"}));   // a SAFEARRAY of VARIANT
+//   TVariant back = FromOleVariant(*ole.Get());
 #pragma once
 
 #ifdef _WIN32
@@ -26,9 +24,9 @@ constexpr TOleResult OleOk = 0;                                        // S_OK
 constexpr TOleResult OleFailed = static_cast<TOleResult>(0x80004005);  // E_FAIL
 constexpr bool OleSucceeded(TOleResult result) noexcept { return result >= 0; }
 
-// An OLE variant holding a value, cleared when it goes. Texts go from the system code
-// page to UTF-16; arrays become SAFEARRAYs of VARIANT with the same bounds; objects
-// cannot be passed and raise EVariantError.
+// An OLE variant holding a copy of the value, cleared when it goes (the conversions of
+// platform/ComAutomation.h: texts from the system code page to BSTR, arrays as SAFEARRAYs
+// of VARIANT with the same bounds).
 class TOleVariant {
  public:
   explicit TOleVariant(const TVariant& value);
@@ -44,11 +42,7 @@ class TOleVariant {
   std::unique_ptr<tagVARIANT, TClear> variant_;
 };
 
-// Fills an initialised OLE variant with the value; the caller clears it.
-void ToOleVariant(const TVariant& value, tagVARIANT* out);
-// The value of an OLE variant (a VT_BYREF one is followed). Texts go to the system code
-// page; arrays of any element type become variant arrays with the same bounds. A type
-// with no portable counterpart raises EVariantError naming it.
+// The value of an OLE variant (VariantFromOle of platform/ComAutomation.h).
 TVariant FromOleVariant(const tagVARIANT& value);
 
 // A new wide string for a host to free with SysFreeString; null when out of memory.
