@@ -11,7 +11,9 @@
 #include "config/CompanySchema.h"
 #include "db/Driver.h"
 #include "db/drivers/sqlite/SQLiteDriver.h"
+#include "platform/DynLib.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 
 namespace fs = std::filesystem;
 
@@ -117,10 +119,20 @@ std::string RegistryFileText(const TNewCompany& made, const std::string& plugin)
       "; The alias file: one section per alias, named by MainAlias of the server profile.\r\n"
       "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\DataAccess]\r\n"
       "\"AliasFile\"=" +
-      RegistryText(made.AliasFile) +
-      "\r\n\r\n"
-      "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\r\n"
-      "\"ACP\"=\"936\"\r\n";
+      RegistryText(made.AliasFile) + "\r\n";
+  // The system's own code page is the system's business: imported into a real
+  // registry, this key would change it for every program.
+  if (!SystemRegistry) {
+    text +=
+        "\r\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]\r\n"
+        "\"ACP\"=\"936\"\r\n";
+  }
+  if (SystemRegistry) {
+    text +=
+        "\r\n; The back-ends the job starts are COM servers that register themselves:\r\n"
+        ";   regsvr32 SampleBackends.dll\r\n";
+    return text;
+  }
   if (plugin.empty()) {
     text +=
         "\r\n; The back-ends the job starts: register the plugin that serves each, for example\r\n"
@@ -157,8 +169,10 @@ std::string ServerProfileText(const TNewCompanyOptions& options, const TNewCompa
 std::string AliasFileText(const TNewCompanyOptions& options, const TNewCompany& made) {
   std::string text = "[" + options.AliasName + "]\n";
   if (options.OdbcConnection.empty()) {
-    return text + "DRIVER=SQLITE\nDIALECT=" + options.Dialect + "\nPATH=" + made.Folder +
-           "data/\nSERVER NAME=localhost\n";
+    text += "DRIVER=SQLITE\nDIALECT=" + options.Dialect + "\nPATH=" + made.Folder +
+            "data/\nSERVER NAME=localhost\n";
+    if (!options.SqliteOdbcDriver.empty()) text += "ODBC DRIVER=" + options.SqliteOdbcDriver + "\n";
+    return text;
   }
   return text + "DRIVER=ODBC\nDIALECT=" + options.Dialect +
          "\nCONNECTION STRING=" + options.OdbcConnection +
@@ -191,9 +205,9 @@ std::string SchemaScriptText(const TNewCompanyOptions& options) {
 }
 
 // A new, empty SQLite database file, made by the driver that will open it.
-void CreateDatabaseFile(const std::string& file) {
+void CreateDatabaseFile(const std::string& file, const std::string& odbcDriver) {
   try {
-    CreateSQLiteDatabase(file);
+    CreateSQLiteDatabase(file, odbcDriver);
   } catch (const EDatabaseError& e) {
     throw ENewCompanyError(e.what());
   }
@@ -204,11 +218,13 @@ void CreateDatabaseFile(const std::string& file) {
 std::string MakeDatabase(const std::string& dataFolder, const std::string& name, TTableHome home,
                          const TNewCompanyOptions& options) {
   const std::string file = dataFolder + name + ".db";
-  CreateDatabaseFile(file);
+  CreateDatabaseFile(file, options.SqliteOdbcDriver);
   TConnectSettings settings;
   settings.AliasName = options.AliasName;
   settings.AliasParams.Add("DRIVER=SQLITE");
   settings.AliasParams.Add("PATH=" + dataFolder);
+  if (!options.SqliteOdbcDriver.empty())
+    settings.AliasParams.Add("ODBC DRIVER=" + options.SqliteOdbcDriver);
   settings.DatabaseName = name;
   settings.Dialect = options.Dialect == "ORACLE" ? TSqlDialect::ORACLE : TSqlDialect::MSSQL;
   std::unique_ptr<TDriverConnection> connection = ConnectDriver(settings);
@@ -263,10 +279,11 @@ TNewCompany MakeNewCompany(const TNewCompanyOptions& options) {
 
   std::string plugin;
   if (!options.PluginFolder.empty()) {
-    plugin = IncludeTrailingPathDelimiter(options.PluginFolder) + "SampleBackends.so";
+    plugin =
+        IncludeTrailingPathDelimiter(options.PluginFolder) + MapLibraryName("SampleBackends.dll");
     if (!FileExists(plugin)) plugin.clear();
   }
-  made.BackEndsRegistered = !plugin.empty();
+  made.BackEndsRegistered = !plugin.empty() && !SystemRegistry;
   WriteNewFile(made.RegistryFile, RegistryFileText(made, plugin));
   WriteNewFile(made.ClientProfile, ClientProfileText());
   WriteNewFile(made.ServerProfile, ServerProfileText(options, made));

@@ -32,8 +32,12 @@ struct TNewCompanyOptions {
   std::string RunUser = "ADMIN";  // put into ADMMF with the group below
   std::string RunUserGroup = "ADMINS";
   // Where the sample back-end plugin is looked for; registered for the back-ends
-  // the job starts when SampleBackends.so is there.
+  // the job starts when SampleBackends.so is there. (On Windows the back-ends are COM
+  // servers that register themselves: regsvr32 SampleBackends.dll.)
   std::string PluginFolder;
+  // Windows: the name the SQLite ODBC driver is installed under (ODBC DRIVER of the
+  // alias); empty for the driver's own default.
+  std::string SqliteOdbcDriver;
 };
 
 struct TNewCompany {

@@ -20,6 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Absolute by the rules of this system: "/srv/..." here, a drive or a UNC path on Windows.
+bool IsAbsoluteFolder(const std::string& folder) { return fs::path(folder).is_absolute(); }
+
+#ifdef _WIN32
+constexpr const char* ExampleServerFolder = "C:\\Baltrove\\server\\";
+#else
+constexpr const char* ExampleServerFolder = "/srv/baltrove/server/";
+#endif
+
 constexpr const char* BaltroveKey = "Software\\ZVK\\Baltrove";
 constexpr const char* BaltroveKeyName = "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]";
 constexpr const char* DataAccessKey = "Software\\ZVK\\DataAccess";
@@ -194,10 +203,11 @@ bool TSetupCheck::CheckBaltroveKey() {
                           Quoted(clientPath), Quoted(profileType),
                           shared ? "one shared profile" : "a profile per login"));
   if (!CheckServerFolder(serverPath)) return false;
-  if (!clientPath.empty() && (clientPath.front() != '/' || !DirectoryExists(clientPath))) {
+  if (!clientPath.empty() && (!IsAbsoluteFolder(clientPath) || !DirectoryExists(clientPath))) {
     Note("ClientPath " + Quoted(clientPath),
-         clientPath.front() != '/' ? "is relative: it would be read from each run's current folder"
-                                   : MissingFolderFinding(clientPath),
+         !IsAbsoluteFolder(clientPath)
+             ? "is relative: it would be read from each run's current folder"
+             : MissingFolderFinding(clientPath),
          "batch runs do not read the client profile, but the alert file goes under ClientPath/Log: "
          "write the "
          "absolute folder, or leave ClientPath out");
@@ -216,13 +226,13 @@ bool TSetupCheck::CheckServerFolder(const std::string& serverPath) {
         fmt::format("set \"ServerPath\" in {} of {} to the folder of BaltroveS.ini",
                     BaltroveKeyName, registryFile_));
   }
-  if (serverPath.front() != '/') {
+  if (!IsAbsoluteFolder(serverPath)) {
     return Failed(
         subject,
         "is a relative folder: each run would look for BaltroveS.ini below its own current folder, "
         "so "
         "the profile is found or not depending on where the run starts",
-        "write the absolute folder, starting with '/' (for example \"/srv/baltrove/server/\")");
+        std::string("write the absolute folder (for example \"") + ExampleServerFolder + "\")");
   }
   if (!DirectoryExists(serverPath)) {
     return Failed(subject,
@@ -316,7 +326,7 @@ bool TSetupCheck::CheckLogFolder() {
     return Failed(subject, folder + " is a file, not a folder: runs cannot write their logs",
                   "name a folder in BATCHPath");
   }
-  if (folder.front() != '/') {
+  if (!IsAbsoluteFolder(folder)) {
     Note(subject,
          Quoted(folder) + " is relative: each run writes its log below its own current folder",
          "write the absolute folder");
@@ -556,7 +566,28 @@ void TSetupCheck::CheckUser() {
   }
 }
 
+// Windows: each back-end is a COM server that registered itself (regsvr32); creating it
+// is the test.
+bool TSetupCheck::CheckComBackEnds() {
+  for (const std::string& progId : request_.BackEnds) {
+    const std::string subject = "back-end " + progId;
+    try {
+      TVariant object = CreateOleObject(progId);
+      object.Clear();
+    } catch (const std::exception& e) {
+      return Failed(
+          subject,
+          "cannot be created: " + MessageOf(e) + "; a run cannot start it and changes no row",
+          "register the COM server that serves it, as an administrator: regsvr32 "
+          "<folder>\\SampleBackends.dll (or your own server)");
+    }
+    Ok(subject, "a registered COM server (created)");
+  }
+  return true;
+}
+
 bool TSetupCheck::CheckBackEnds() {
+  if (SystemRegistry) return CheckComBackEnds();
   for (const std::string& progId : request_.BackEnds) {
     const std::string key = "[HKEY_CLASSES_ROOT\\" + progId + "\\InprocServer32]";
     const std::string subject = "back-end " + progId;

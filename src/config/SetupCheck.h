@@ -75,7 +75,7 @@ class TSetupCheck {
   bool CheckTables();
   void CheckUser();
   bool CheckBackEnds();
-
+  bool CheckComBackEnds();
   void Ok(std::string subject, std::string finding);
   void Note(std::string subject, std::string finding, std::string fix);
   bool Failed(std::string subject, std::string finding, std::string fix);

@@ -22,6 +22,10 @@ std::string PluginOf(const std::string& progId) {
 
 }  // namespace
 
+// Plugins need no set-up of the thread.
+TAutomationThread::TAutomationThread() = default;
+TAutomationThread::~TAutomationThread() = default;
+
 TVariant CreateOleObject(const std::string& progId) {
   const std::string plugin = PluginOf(progId);
   // Searched from this module's folder too: the module that creates the object ships its plugins.

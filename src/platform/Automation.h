@@ -39,6 +39,17 @@ extern "C" {
 using TCreateAutomationObject = IAutomationObject* (*)(const char* progId);
 }
 
+// The host's set-up of automation for the thread that creates objects, for the thread's
+// life or the holder's: CoInitialize and CoUninitialize on Windows (which a library must
+// leave to its host), nothing on Linux. A failure raises EOleSysError.
+class TAutomationThread {
+ public:
+  TAutomationThread();
+  ~TAutomationThread();
+  TAutomationThread(const TAutomationThread&) = delete;
+  TAutomationThread& operator=(const TAutomationThread&) = delete;
+};
+
 // Creates the object; an unknown identifier raises EOleSysError "Invalid class string".
 // Linux: a plugin that cannot be loaded or lacks the factory raises EOleSysError naming
 // it, a factory returning null raises EOleSysError; the plugin stays loaded for the

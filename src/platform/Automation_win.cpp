@@ -25,6 +25,14 @@ struct TReleaser {
 
 }  // namespace
 
+TAutomationThread::TAutomationThread() {
+  const HRESULT result = ::CoInitialize(nullptr);
+  if (FAILED(result))
+    throw EOleSysError("Cannot initialise COM for this thread: " + OleErrorText(result));
+}
+
+TAutomationThread::~TAutomationThread() { ::CoUninitialize(); }
+
 TVariant CreateOleObject(const std::string& progId) {
   std::wstring wideProgId;
   win32::MultiByteToWide(progId, win32::AnsiCodePage(), wideProgId);

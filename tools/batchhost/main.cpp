@@ -15,10 +15,12 @@
 #include "config/BaltroveUtil.h"
 #include "config/NewCompany.h"
 #include "config/SetupCheck.h"
+#include "platform/Automation.h"
 #include "platform/CodePage.h"
 #include "platform/Console.h"
 #include "platform/DynLib.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -50,6 +52,7 @@ struct TInitOptions {
   std::string folder;
   std::string dialect = "MSSQL";
   std::string odbc;
+  std::string sqliteOdbcDriver;
 };
 
 // The text of a JSON option: as given, from a file (@FILE) or from standard input (-).
@@ -298,6 +301,7 @@ int RunInit(const TInitOptions& init) {
   options.Dialect = UpperCase(init.dialect);
   options.OdbcConnection = init.odbc;
   options.PluginFolder = SampleBackEndFolder();
+  options.SqliteOdbcDriver = init.sqliteOdbcDriver;
   TNewCompany made;
   try {
     made = MakeNewCompany(options);
@@ -313,10 +317,17 @@ int RunInit(const TInitOptions& init) {
             << "  run logs        " << made.LogFolder << "\n";
   for (const std::string& file : made.DatabaseFiles)
     std::cout << "  database        " << file << "\n";
-  if (!made.BackEndsRegistered)
+  if (SystemRegistry) {
+    std::cout << "Import the registry file into the registry (as an administrator; /reg:32 for "
+                 "the 32-bit view):\n  reg import "
+              << made.RegistryFile << " /reg:32\n"
+              << "Register the back-ends the job starts (COM servers):\n  regsvr32 "
+              << ExecutableFolder() << "SampleBackends.dll\n";
+  } else if (!made.BackEndsRegistered) {
     std::cout << "The back-end plugin SampleBackends.so was not found (beside batchhost or in its "
                  "lib/baltrove): register yours in "
               << made.RegistryFile << " (CounterS.Class1).\n";
+  }
   if (!made.SchemaScript.empty()) {
     std::cout << "Create the tables on the server with " << made.SchemaScript
               << ", and put the database password into XXXXXX of " << made.ServerProfile
@@ -325,8 +336,9 @@ int RunInit(const TInitOptions& init) {
   const std::string bin = ExecutableFolder() + "batchhost";
   const std::string run = " --queue Q1 --company C01 --user " + options.RunUser + " --database " +
                           options.CompanyDatabase;
-  std::cout << "Use it with:\n  export BALTROVE_REGISTRY=" << made.RegistryFile << "\n"
-            << "Next:\n  " << bin << " check" << run << "\n"
+  if (!SystemRegistry)
+    std::cout << "Use it with:\n  export BALTROVE_REGISTRY=" << made.RegistryFile << "\n";
+  std::cout << "Next:\n  " << bin << " check" << run << "\n"
             << "  " << bin << run
             << " --job-params '[\"\",\"TS001\",\"TS002\",\"TS003\",\"PREFIX-\",\"Y\",\"\"]'\n";
   return ExitOk;
@@ -389,6 +401,11 @@ int main(int argc, char** argv) {
       "--odbc", init.odbc,
       "an ODBC alias with this connection string instead of SQLite files; the tables go into "
       "DIR/schema.sql");
+  if (SystemRegistry) {
+    initCommand->add_option("--sqlite-odbc-driver", init.sqliteOdbcDriver,
+                            "the name the SQLite ODBC driver is installed under (default: "
+                            "SQLite3 ODBC Driver); written into the alias as ODBC DRIVER");
+  }
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -424,6 +441,15 @@ int main(int argc, char** argv) {
   // A bare name: beside batchhost in the build tree, else through batchhost's RUNPATH in the
   // installed lib/baltrove.
   const std::string moduleFile = options.module.empty() ? DefaultModule() : options.module;
+  // The host sets up automation for its thread (COM on Windows); the module and the
+  // framework only create objects in it.
+  std::optional<TAutomationThread> automation;
+  try {
+    automation.emplace();
+  } catch (const std::exception& e) {
+    std::cerr << "batchhost: " << e.what() << "\n";
+    return ExitRaised;
+  }
   if (check->parsed()) return RunCheck(moduleFile, params);
   return RunModule(options, moduleFile, params);
 }
