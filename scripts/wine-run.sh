@@ -21,8 +21,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # Several tests may start at once: one of them makes the prefix, the others wait.
   exec 9>"$WINEPREFIX.lock"
   flock 9
-  [ -f "$WINEPREFIX/system.reg" ] || LC_ALL=$locale wineboot --init >/dev/null 2>&1
+  [ -f "$WINEPREFIX/system.reg" ] || env LC_ALL="$locale" wineboot --init >/dev/null 2>&1
   wineserver --wait
   flock -u 9
 fi
-LC_ALL=$locale exec wine "$@"
+exec env LC_ALL="$locale" wine "$@"
