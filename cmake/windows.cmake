@@ -74,6 +74,7 @@ if(BALTROVE_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)  # makes GTest::gtest
   add_subdirectory(tests/platform/windows)
+  add_subdirectory(tests/entry/windows)
   add_subdirectory(tests/lang/windows)
   add_subdirectory(tests/support)
   add_subdirectory(tests/db/windows)
