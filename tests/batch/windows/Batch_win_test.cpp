@@ -21,6 +21,7 @@
 #include "RecordingJob.h"
 #include "batch/SvrClient.h"
 #include "entry/DLLBTSvrCtrller.h"
+#include "platform/Automation.h"
 #include "platform/DynLib.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +87,9 @@ class ModuleOnWindows : public ::testing::Test {
     getController = reinterpret_cast<TGetSvrController>(module.Symbol("GetSvrController"));
     ASSERT_NE(getController, nullptr);
   }
+  // The host sets up COM for its thread, as batchhost does: the job creates its
+  // back-ends there.
+  TAutomationThread automation;
   TInitCompany company;
   TLibrary module{LoadLibrary("ZENK07S.dll")};
   TGetSvrController getController = nullptr;
