@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/BaltroveUtil.h"
+#include "config/ConfigCases.h"
 #include "config/ConfigFixtures.h"
 #include "platform/Paths.h"
 
@@ -590,12 +591,6 @@ TEST_F(ProfileTest, ServerEmptyStoredPasswordsDecodeToEmpty) {
   EXPECT_EQ(ini.DBSettings.At({1, 2}).AsString(), "");
 }
 
-struct TDBKindCase {
-  std::string MainDBType;
-  TDBKind Expected;
-};
-void PrintTo(const TDBKindCase& c, std::ostream* os) { *os << '"' << c.MainDBType << '"'; }
-
 class ServerDBKinds : public ProfileTest, public ::testing::WithParamInterface<TDBKindCase> {};
 
 TEST_P(ServerDBKinds, FollowMainDBType) {
@@ -604,14 +599,7 @@ TEST_P(ServerDBKinds, FollowMainDBType) {
   EXPECT_EQ(TBaltroveIniS().DBKind, GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TBaltroveIniS, ServerDBKinds,
-                         ::testing::Values(TDBKindCase{"oracle", TDBKind::Oracle},
-                                           TDBKindCase{"ORACLE", TDBKind::Oracle},
-                                           TDBKindCase{"Db2", TDBKind::DB2},
-                                           TDBKindCase{"MSSQL", TDBKind::SqlServer},
-                                           TDBKindCase{"", TDBKind::SqlServer},
-                                           TDBKindCase{"Oracle8", TDBKind::SqlServer},
-                                           TDBKindCase{"PARADOX", TDBKind::SqlServer}));
+INSTANTIATE_TEST_SUITE_P(TBaltroveIniS, ServerDBKinds, ::testing::ValuesIn(DBKindCases()));
 
 TEST_F(ProfileTest, ServerNameComesFromTheAlias) {
   UseFolders();

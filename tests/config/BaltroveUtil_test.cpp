@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigCases.h"
 #include "config/ConfigFixtures.h"
 #include "db/DBTables.h"
 #include "platform/SysUtils.h"
@@ -57,13 +58,6 @@ class AlertTest : public ::testing::Test {
 
 // ---- stored passwords --------------------------------------------------------------
 
-struct TPasswordCase {
-  const char* Name;
-  std::string Plain;
-  std::string Stored;
-};
-void PrintTo(const TPasswordCase& c, std::ostream* os) { *os << c.Name; }
-
 class PasswordPairs : public ::testing::TestWithParam<TPasswordCase> {};
 
 TEST_P(PasswordPairs, EncodesToStoredForm) {
@@ -72,15 +66,8 @@ TEST_P(PasswordPairs, EncodesToStoredForm) {
 
 TEST_P(PasswordPairs, DecodesBack) { EXPECT_EQ(Decoded(GetParam().Stored), GetParam().Plain); }
 
-INSTANTIATE_TEST_SUITE_P(
-    EncodePassword, PasswordPairs,
-    ::testing::Values(
-        TPasswordCase{"RotatesByPosition", "abc", "B0986C"},
-        // The eighth byte stays as it is (8 mod 8 = 0); the ninth turns by one, like the first.
-        TPasswordCase{"EighthUnrotatedNinthByOne", "abcdefghi", "B0986C462B99CE68B4"},
-        TPasswordCase{"HighBitsWrapAround", "\xFF\x01\x80", "FF4010"},
-        TPasswordCase{"RoutineNameOfTheReport", "DecodeSQLSa", "22596CF62395A65126D42C"}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(EncodePassword, PasswordPairs, ::testing::ValuesIn(PasswordCases()),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.Name); });
 
 TEST(EncodePassword, EmptyPasswordIsStoredAsTheSentinel) {
   const std::string stored = Encoded("");
