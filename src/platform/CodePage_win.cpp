@@ -33,11 +33,43 @@ void ReplacementToQuestionMark(std::wstring& wide) {
   }
 }
 
+// UTF-16 (1200 little-endian, 1201 big-endian) is no code page the system's converters
+// take: its units are the wide string's own, byte-swapped for big-endian. A last odd
+// byte is no character and becomes '?'.
+constexpr unsigned Utf16Le = 1200;
+constexpr unsigned Utf16Be = 1201;
+bool IsUtf16(unsigned codePage) noexcept { return codePage == Utf16Le || codePage == Utf16Be; }
+
+std::wstring Utf16BytesToWide(std::string_view text, bool bigEndian) {
+  std::wstring wide;
+  wide.reserve(text.size() / 2 + 1);
+  for (size_t at = 0; at + 1 < text.size(); at += 2) {
+    const auto first = static_cast<unsigned char>(text[at]);
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    wide += static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  }
+  if (text.size() % 2 != 0) wide += L'?';
+  return wide;
+}
+
+std::string WideToUtf16Bytes(std::wstring_view text, bool bigEndian) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (wchar_t unit : text) {
+    const auto high = static_cast<char>((unit >> 8) & 0xFF);
+    const auto low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 unsigned GetACP() { return win32::AnsiCodePage(); }
 
 std::wstring AnsiToWide(std::string_view text, unsigned codePage) {
+  if (IsUtf16(codePage)) return Utf16BytesToWide(text, codePage == Utf16Be);
   std::wstring wide;
   if (!win32::MultiByteToWide(text, codePage, wide)) return AsciiOnlyWide(text);
   // A U+FFFD written in UTF-8 input is a character, not a bad byte: such text keeps them.
@@ -47,6 +79,7 @@ std::wstring AnsiToWide(std::string_view text, unsigned codePage) {
 }
 
 std::string WideToAnsi(std::wstring_view text, unsigned codePage) {
+  if (IsUtf16(codePage)) return WideToUtf16Bytes(text, codePage == Utf16Be);
   std::string bytes;
   if (!win32::WideToMultiByte(text, codePage, bytes)) return AsciiOnlyBytes(text);
   return bytes;

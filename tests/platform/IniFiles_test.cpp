@@ -4,8 +4,11 @@
 
 #include <random>
 
-#include "RegistryFixture.h"
 #include "fixtures/TempFolder.h"
+#include "platform/CodePage.h"
+#ifndef _WIN32
+#include "RegistryFixture.h"
+#endif
 
 namespace {
 
@@ -140,12 +143,14 @@ std::string Utf16File(const std::u16string& text, bool bigEndian) {
   return bytes;
 }
 
+#ifndef _WIN32
 std::string AcpRegistry(const char* acp) {
   return std::string(
              "REGEDIT4\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Nls\\CodePage]"
              "\n") +
          "\"ACP\"=\"" + acp + "\"\n";
 }
+#endif
 
 }  // namespace
 
@@ -157,10 +162,17 @@ TEST(IniFile, Utf16FilesAreReadAsUnicodeInTheSystemCodePage) {
   };
   const std::u16string profile =
       u"[DBE Setting]\r\nMainUserName = \u6279\u6B21 \r\n[\u6279]\r\nKey=v\r\n";
+  int ran = 0;
   for (const TCase& c :
        {TCase{false, "936", "\xC5\xFA\xB4\xCE"}, TCase{true, "936", "\xC5\xFA\xB4\xCE"},
         TCase{false, "950", "\xA7\xE5\xA6\xB8"}, TCase{true, "950", "\xA7\xE5\xA6\xB8"}}) {
+#ifdef _WIN32
+    // The code page is the system's own there: the cases of the one this system runs with.
+    if (std::to_string(GetACP()) != c.Acp) continue;
+#else
     TRegistryFile registry(AcpRegistry(c.Acp));
+#endif
+    ++ran;
     TTempFolder folder;
     TIniFile ini(folder.Write("BaltroveS.ini", Utf16File(profile, c.BigEndian)));
     const std::string label = std::string(c.BigEndian ? "big" : "little") + " endian, ACP " + c.Acp;
@@ -171,6 +183,7 @@ TEST(IniFile, Utf16FilesAreReadAsUnicodeInTheSystemCodePage) {
     EXPECT_EQ(sections.Count(), 2) << label;
     EXPECT_EQ(sections.IndexOf("DBE Setting"), 0) << label;
   }
+  EXPECT_GE(ran, 2) << "no case for code page " << GetACP();
 }
 
 TEST(IniFile, Utf8MarkIsNoPartOfTheFirstSectionName) {

@@ -6,9 +6,8 @@
 // Windows headers come first: the host knows nothing of the platform layer.
 #include <windows.h>
 // (after windows.h)
-#include <oleauto.h>
-
 #include <gtest/gtest.h>
+#include <oleauto.h>
 
 #include <algorithm>
 #include <set>
@@ -124,10 +123,12 @@ std::set<std::string> ExportedNames(HMODULE module) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const IMAGE_DATA_DIRECTORY& entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   std::set<std::string> names;
   if (entry.VirtualAddress == 0) return names;
-  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
   const auto* nameOffsets = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i)
     names.insert(reinterpret_cast<const char*>(base + nameOffsets[i]));
@@ -151,12 +152,11 @@ TEST_P(LibraryExports, ExportExactlyTheirEntryPointsUndecorated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Installed, LibraryExports,
-    ::testing::Values(
-        TLibraryExports{L"ZENK07S.dll", {"GetSvrController"}},
-        TLibraryExports{L"SampleBackends.dll",
-                        {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
-                         "DllUnregisterServer"}},
-        TLibraryExports{L"Ravodurura.dll", {"BIG5toGB", "GBtoBIG5"}}),
+    ::testing::Values(TLibraryExports{L"ZENK07S.dll", {"GetSvrController"}},
+                      TLibraryExports{L"SampleBackends.dll",
+                                      {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                       "DllUnregisterServer"}},
+                      TLibraryExports{L"Ravodurura.dll", {"BIG5toGB", "GBtoBIG5"}}),
     [](const ::testing::TestParamInfo<TLibraryExports>& paramInfo) {
       std::wstring name = paramInfo.param.Library;
       std::string plain;
