@@ -42,4 +42,5 @@ if(BALTROVE_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)  # makes GTest::gtest
   add_subdirectory(tests/platform/windows)
+  add_subdirectory(tests/vcl/windows)
 endif()
