@@ -27,7 +27,9 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 WIN32_LEAN_AND_MEAN NO
 # The runtime's localtime_r and gmtime_r, which the portable date code uses.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-foreach(dir src/platform src/vcl src/ui)
+foreach(dir src/platform src/vcl src/ui
+            plugins/LdResD5
+            tools/formtool)
   add_subdirectory(${dir})
 endforeach()
 
