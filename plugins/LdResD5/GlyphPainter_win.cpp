@@ -1,17 +1,16 @@
-// The glyph painter over GDI (Windows): a DIB section in a memory DC. Paths are kept
-// here, already transformed, and handed to GDI's own paths to fill or stroke, so that a
-// path can be filled and then stroked as on Linux.
-//
-// GDI works on whole pixels: a filled edge at x covers the pixels whose centres lie at
-// or right of it (the vertex becomes ceil(x - 0.5)), a stroke runs through the pixel
-// that holds its point (floor(x)). That is how the Linux painter lays pixels without
-// antialiasing, to within a pixel on slanted edges.
+// The glyph painter on Windows: a DIB section in a memory DC, in which GDI draws the
+// text. Paths are not handed to GDI: its whole-pixel coordinates cannot place an edge at
+// a half pixel, which the pictures do throughout. They are sampled here instead, as the
+// Linux painter lays pixels without antialiasing: a pixel is painted when its centre lies
+// inside the filled path or within half the line width of a stroked segment (a centre on
+// the top or left edge is inside, one on the bottom or right edge is not).
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "GlyphPainter.h"
@@ -62,56 +61,77 @@ struct TGlyphPainter::TState {
     return TPointD{m.Xx * x + m.Xy * y + m.X0, m.Yx * x + m.Yy * y + m.Y0};
   }
 
-  // The path handed to GDI with each point placed by the rule for its use.
-  template <typename TPlace>
-  bool BuildPath(TPlace place) {
-    bool any = false;
-    BeginPath(Dc);
-    for (const TSubpath& subpath : Path) {
-      if (subpath.Points.size() < 2) continue;
-      std::vector<POINT> points;
-      points.reserve(subpath.Points.size());
-      for (const TPointD& p : subpath.Points) points.push_back(POINT{place(p.X), place(p.Y)});
-      MoveToEx(Dc, points[0].x, points[0].y, nullptr);
-      PolylineTo(Dc, points.data() + 1, static_cast<DWORD>(points.size() - 1));
-      if (subpath.Closed) CloseFigure(Dc);
-      any = true;
-    }
-    EndPath(Dc);
-    return any;
-  }
+  void Set(int x, int y) { Bits[y * kGlyphSize + x] = Graphics.Rgb; }
 
+  // Non-zero winding, the fill rule of the Linux painter; every subpath is closed.
   void FillPath() {
-    auto place = [](double v) { return static_cast<LONG>(std::ceil(v - 0.5)); };
-    if (!BuildPath(place)) return;
-    HBRUSH brush = CreateSolidBrush(ColorRefOf(Graphics.Rgb));
-    HGDIOBJ oldBrush = SelectObject(Dc, brush);
-    HGDIOBJ oldPen = SelectObject(Dc, GetStockObject(NULL_PEN));
-    ::FillPath(Dc);
-    SelectObject(Dc, oldPen);
-    SelectObject(Dc, oldBrush);
-    DeleteObject(brush);
+    GdiFlush();
+    for (int y = 0; y < kGlyphSize; ++y) {
+      const double py = y + 0.5;
+      for (int x = 0; x < kGlyphSize; ++x) {
+        const double px = x + 0.5;
+        int winding = 0;
+        for (const TSubpath& subpath : Path) {
+          const std::vector<TPointD>& p = subpath.Points;
+          for (size_t i = 0; i < p.size(); ++i) {
+            const TPointD& a = p[i];
+            const TPointD& b = p[(i + 1) % p.size()];
+            const double side = (b.X - a.X) * (py - a.Y) - (px - a.X) * (b.Y - a.Y);
+            if (a.Y <= py && py < b.Y && side > 0) ++winding;
+            if (b.Y <= py && py < a.Y && side < 0) --winding;
+          }
+        }
+        if (winding != 0) Set(x, y);
+      }
+    }
   }
 
   void StrokePath() {
-    auto place = [](double v) { return static_cast<LONG>(std::floor(v)); };
-    if (!BuildPath(place)) return;
+    GdiFlush();
     // The width as drawn: the user-space width through the current scale.
     const TMatrix& m = Graphics.Matrix;
-    double scale = std::sqrt(std::fabs(m.Xx * m.Yy - m.Xy * m.Yx));
-    long width = std::lround(Graphics.LineWidth * scale);
-    HPEN pen = nullptr;
-    if (width <= 1) {
-      pen = CreatePen(PS_SOLID, 1, ColorRefOf(Graphics.Rgb));
-    } else {
-      LOGBRUSH brush{BS_SOLID, ColorRefOf(Graphics.Rgb), 0};
-      pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER,
-                         static_cast<DWORD>(width), &brush, 0, nullptr);
+    const double half = Graphics.LineWidth * std::sqrt(std::fabs(m.Xx * m.Yy - m.Xy * m.Yx)) / 2;
+    for (const TSubpath& subpath : Path) {
+      const std::vector<TPointD>& p = subpath.Points;
+      const size_t segments = subpath.Closed ? p.size() : p.size() - 1;
+      for (size_t i = 0; i < segments && p.size() >= 2; ++i) {
+        StrokeSegment(p[i], p[(i + 1) % p.size()], half);
+        // Joins: the pixels around an inner point, so that a bend leaves no notch.
+        if (subpath.Closed || i + 1 < segments) StrokeJoin(p[(i + 1) % p.size()], half);
+      }
     }
-    HGDIOBJ oldPen = SelectObject(Dc, pen);
-    ::StrokePath(Dc);
-    SelectObject(Dc, oldPen);
-    DeleteObject(pen);
+  }
+
+  void StrokeSegment(TPointD a, TPointD b, double half) {
+    // Run towards +x (or +y when upright), so that the half-open rule is the screen's.
+    if (b.X < a.X || (b.X == a.X && b.Y < a.Y)) std::swap(a, b);
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0) return;
+    const double ux = dx / length, uy = dy / length;
+    // The normal pointing down (or right on a level run).
+    double nx = -uy, ny = ux;
+    if (ny < 0 || (ny == 0 && nx < 0)) {
+      nx = -nx;
+      ny = -ny;
+    }
+    for (int y = 0; y < kGlyphSize; ++y) {
+      for (int x = 0; x < kGlyphSize; ++x) {
+        const double rx = x + 0.5 - a.X, ry = y + 0.5 - a.Y;
+        const double along = rx * ux + ry * uy;
+        const double across = rx * nx + ry * ny;
+        if (along >= 0 && along < length && across >= -half && across < half) Set(x, y);
+      }
+    }
+  }
+
+  void StrokeJoin(TPointD at, double half) {
+    for (int y = 0; y < kGlyphSize; ++y) {
+      for (int x = 0; x < kGlyphSize; ++x) {
+        const double rx = x + 0.5 - at.X, ry = y + 0.5 - at.Y;
+        if (rx * rx + ry * ry < half * half) Set(x, y);
+      }
+    }
   }
 };
 
@@ -131,7 +151,6 @@ TGlyphPainter::TGlyphPainter() : state_(std::make_unique<TState>()) {
     throw std::runtime_error("cannot make a picture for a glyph");
   s.Bits = static_cast<uint32_t*>(bits);
   s.Previous = SelectObject(s.Dc, s.Bitmap);
-  SetPolyFillMode(s.Dc, WINDING);
   SetBkMode(s.Dc, TRANSPARENT);
 }
 
@@ -141,10 +160,9 @@ void TGlyphPainter::SetColor(uint32_t rgb) { state_->Graphics.Rgb = rgb & 0xFFFF
 void TGlyphPainter::SetLineWidth(double width) { state_->Graphics.LineWidth = width; }
 
 void TGlyphPainter::Paint() {
-  RECT all{0, 0, kGlyphSize, kGlyphSize};
-  HBRUSH brush = CreateSolidBrush(ColorRefOf(state_->Graphics.Rgb));
-  FillRect(state_->Dc, &all, brush);
-  DeleteObject(brush);
+  GdiFlush();
+  // The section's pixels are 0x00RRGGBB, as the pictures' colours.
+  std::fill_n(state_->Bits, kGlyphSize * kGlyphSize, state_->Graphics.Rgb);
 }
 
 void TGlyphPainter::MoveTo(double x, double y) {
