@@ -45,4 +45,6 @@ if(BALTROVE_TESTS)
   add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)  # makes GTest::gtest
   add_subdirectory(tests/platform/windows)
   add_subdirectory(tests/vcl/windows)
+  add_subdirectory(tests/grid/windows)
+  add_subdirectory(tests/components/windows)
 endif()
