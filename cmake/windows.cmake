@@ -59,6 +59,8 @@ foreach(dir
     tools/baltrove-password
     plugins/Ravodurura
     plugins/backends
+    plugins/LdResD5
+    tools/formtool
     )
   add_subdirectory(${dir})
 endforeach()
@@ -81,4 +83,7 @@ if(BALTROVE_TESTS)
   add_subdirectory(tests/config/windows)
   add_subdirectory(tests/batch/windows)
   add_subdirectory(tests/job/windows)
+  add_subdirectory(tests/vcl/windows)
+  add_subdirectory(tests/grid/windows)
+  add_subdirectory(tests/components/windows)
 endif()

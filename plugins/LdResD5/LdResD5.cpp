@@ -1,28 +1,30 @@
-// The glyph library: every picture is drawn with Cairo when it is asked for, on the
-// dark yellow background that buttons take as transparent.
+// The glyph library: every picture is drawn when it is asked for, on the dark yellow
+// background that buttons take as transparent, through the system's drawing library
+// (GlyphPainter.h).
 #include "LdResD5.h"
-
-#include <cairo.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <numbers>
+#include <stdexcept>
 #include <vector>
 
+#include "GlyphPainter.h"
+
+#ifdef _WIN32
+#define LDRES_EXPORT extern "C" __declspec(dllexport)
+#else
 #define LDRES_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
-constexpr int kSize = 16;
+constexpr int kSize = kGlyphSize;
+constexpr double kPi = std::numbers::pi;
 constexpr int kMaxId = 101;
 constexpr uint32_t kBackground = 0x808000;  // dark yellow, the transparent colour
-
-struct TCairoDeleter {
-  void operator()(cairo_t* cr) const noexcept { cairo_destroy(cr); }
-  void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
-};
-using TContextPtr = std::unique_ptr<cairo_t, TCairoDeleter>;
-using TSurfacePtr = std::unique_ptr<cairo_surface_t, TCairoDeleter>;
 
 // Colours of the pictures, 0xRRGGBB.
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kGrey = 0x808080, kSilver = 0xC0C0C0,
@@ -30,89 +32,87 @@ constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kGrey = 0x808080, kSilv
                    kYellow = 0xFFE000, kBrown = 0x804000, kOrange = 0xFF8000, kTeal = 0x008080,
                    kPurple = 0x800080, kSky = 0x60A0FF;
 
-void Color(cairo_t* cr, uint32_t rgb) {
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                       (rgb & 0xFF) / 255.0);
-}
+void Color(TGlyphPainter& cr, uint32_t rgb) { cr.SetColor(rgb); }
 
-void Box(cairo_t* cr, double x, double y, double w, double h, uint32_t fill, uint32_t line) {
-  cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+void Box(TGlyphPainter& cr, double x, double y, double w, double h, uint32_t fill, uint32_t line) {
+  cr.Rectangle(x + 0.5, y + 0.5, w - 1, h - 1);
   Color(cr, fill);
-  cairo_fill_preserve(cr);
+  cr.FillPreserve();
   Color(cr, line);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  cr.SetLineWidth(1);
+  cr.Stroke();
 }
 
-void Line(cairo_t* cr, double x1, double y1, double x2, double y2, uint32_t rgb, double width = 1) {
-  cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
-  cairo_line_to(cr, x2 + 0.5, y2 + 0.5);
+void Line(TGlyphPainter& cr, double x1, double y1, double x2, double y2, uint32_t rgb,
+          double width = 1) {
+  cr.MoveTo(x1 + 0.5, y1 + 0.5);
+  cr.LineTo(x2 + 0.5, y2 + 0.5);
   Color(cr, rgb);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
+  cr.SetLineWidth(width);
+  cr.Stroke();
 }
 
-void Disc(cairo_t* cr, double cx, double cy, double r, uint32_t fill, uint32_t line) {
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+void Disc(TGlyphPainter& cr, double cx, double cy, double r, uint32_t fill, uint32_t line) {
+  cr.Arc(cx, cy, r, 0, 2 * kPi);
   Color(cr, fill);
-  cairo_fill_preserve(cr);
+  cr.FillPreserve();
   Color(cr, line);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  cr.SetLineWidth(1);
+  cr.Stroke();
 }
 
-void Polygon(cairo_t* cr, std::initializer_list<double> xy, uint32_t fill) {
+void Polygon(TGlyphPainter& cr, std::initializer_list<double> xy, uint32_t fill) {
   auto it = xy.begin();
-  cairo_move_to(cr, it[0], it[1]);
-  for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(cr, it[i], it[i + 1]);
-  cairo_close_path(cr);
+  cr.MoveTo(it[0], it[1]);
+  for (size_t i = 2; i + 1 < xy.size(); i += 2) cr.LineTo(it[i], it[i + 1]);
+  cr.ClosePath();
   Color(cr, fill);
-  cairo_fill(cr);
+  cr.Fill();
 }
 
 // A sheet of paper with a folded corner and lines of text.
-void Document(cairo_t* cr, bool lines = true) {
+void Document(TGlyphPainter& cr, bool lines = true) {
   Polygon(cr, {3, 1, 10, 1, 13, 4, 13, 15, 3, 15}, kWhite);
-  cairo_move_to(cr, 3.5, 1.5);
-  cairo_line_to(cr, 9.5, 1.5);
-  cairo_line_to(cr, 12.5, 4.5);
-  cairo_line_to(cr, 12.5, 14.5);
-  cairo_line_to(cr, 3.5, 14.5);
-  cairo_close_path(cr);
+  cr.MoveTo(3.5, 1.5);
+  cr.LineTo(9.5, 1.5);
+  cr.LineTo(12.5, 4.5);
+  cr.LineTo(12.5, 14.5);
+  cr.LineTo(3.5, 14.5);
+  cr.ClosePath();
   Color(cr, kBlack);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  cr.SetLineWidth(1);
+  cr.Stroke();
   Line(cr, 9, 1, 9, 4, kBlack);
   Line(cr, 9, 4, 12, 4, kBlack);
   if (!lines) return;
   for (int y = 6; y <= 12; y += 2) Line(cr, 5, y, 10, y, kGrey);
 }
 
-void Plus(cairo_t* cr, double cx, double cy, uint32_t rgb) {
+void Plus(TGlyphPainter& cr, double cx, double cy, uint32_t rgb) {
   Line(cr, cx - 3, cy, cx + 3, cy, rgb, 2);
   Line(cr, cx, cy - 3, cx, cy + 3, rgb, 2);
 }
 
-void Cross(cairo_t* cr, double x, double y, double size, uint32_t rgb, double width = 2) {
+void Cross(TGlyphPainter& cr, double x, double y, double size, uint32_t rgb, double width = 2) {
   Line(cr, x, y, x + size, y + size, rgb, width);
   Line(cr, x, y + size, x + size, y, rgb, width);
 }
 
-void Check(cairo_t* cr, uint32_t rgb) {
-  cairo_move_to(cr, 2.5, 8.5);
-  cairo_line_to(cr, 6.5, 12.5);
-  cairo_line_to(cr, 13.5, 3.5);
+void Check(TGlyphPainter& cr, uint32_t rgb) {
+  cr.MoveTo(2.5, 8.5);
+  cr.LineTo(6.5, 12.5);
+  cr.LineTo(13.5, 3.5);
   Color(cr, rgb);
-  cairo_set_line_width(cr, 2.5);
-  cairo_stroke(cr);
+  cr.SetLineWidth(2.5);
+  cr.Stroke();
 }
 
-void Magnifier(cairo_t* cr, double cx = 6, double cy = 6) {
+void Magnifier(TGlyphPainter& cr, double cx = 6, double cy = 6) {
   Disc(cr, cx, cy, 4, kSky, kBlack);
   Line(cr, cx + 3, cy + 3, cx + 8, cy + 8, kBrown, 2.5);
 }
 
-void Pencil(cairo_t* cr) {
+void Pencil(TGlyphPainter& cr) {
   Polygon(cr, {11, 1, 15, 5, 6, 14, 2, 10}, kYellow);
   Polygon(cr, {2, 10, 6, 14, 1, 15}, kBrown);
   Line(cr, 11, 1, 2, 10, kBlack);
@@ -120,7 +120,7 @@ void Pencil(cairo_t* cr) {
 }
 
 // An arrow from the centre towards the direction (dx, dy), with a filled head.
-void Arrow(cairo_t* cr, int dx, int dy, uint32_t rgb, double offset = 0) {
+void Arrow(TGlyphPainter& cr, int dx, int dy, uint32_t rgb, double offset = 0) {
   double cx = 8 + offset * dx, cy = 8 + offset * dy;
   double tipX = cx + 6 * dx, tipY = cy + 6 * dy;
   Line(cr, cx - 5 * dx, cy - 5 * dy, cx + 2 * dx, cy + 2 * dy, rgb, 3);
@@ -128,56 +128,56 @@ void Arrow(cairo_t* cr, int dx, int dy, uint32_t rgb, double offset = 0) {
   Polygon(cr, {tipX, tipY, cx + px * 5, cy + py * 5, cx - px * 5, cy - py * 5}, rgb);
 }
 
-void Dots(cairo_t* cr) {
+void Dots(TGlyphPainter& cr) {
   for (int x : {3, 8, 13}) {
-    cairo_rectangle(cr, x - 1, 10, 2, 2);
+    cr.Rectangle(x - 1, 10, 2, 2);
     Color(cr, kBlack);
-    cairo_fill(cr);
+    cr.Fill();
   }
 }
 
-void Forbidden(cairo_t* cr) {
-  cairo_arc(cr, 8, 8, 6, 0, 2 * M_PI);
+void Forbidden(TGlyphPainter& cr) {
+  cr.Arc(8, 8, 6, 0, 2 * kPi);
   Color(cr, kRed);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  cr.SetLineWidth(2);
+  cr.Stroke();
   Line(cr, 4, 4, 11, 11, kRed, 2);
 }
 
-void Calendar(cairo_t* cr) {
+void Calendar(TGlyphPainter& cr) {
   Box(cr, 1, 2, 14, 13, kWhite, kBlack);
-  cairo_rectangle(cr, 2, 3, 12, 3);
+  cr.Rectangle(2, 3, 12, 3);
   Color(cr, kRed);
-  cairo_fill(cr);
+  cr.Fill();
   for (int y = 8; y <= 12; y += 2)
     for (int x = 3; x <= 12; x += 3) {
-      cairo_rectangle(cr, x, y, 2, 1);
+      cr.Rectangle(x, y, 2, 1);
       Color(cr, kGrey);
-      cairo_fill(cr);
+      cr.Fill();
     }
 }
 
-void Folder(cairo_t* cr, bool open) {
+void Folder(TGlyphPainter& cr, bool open) {
   Polygon(cr, {1, 4, 6, 4, 7, 5, 14, 5, 14, 14, 1, 14}, kYellow);
   Line(cr, 1, 14, 14, 14, kBrown);
   Line(cr, 1, 4, 1, 14, kBrown);
   if (open) Polygon(cr, {3, 8, 15, 8, 13, 14, 1, 14}, kOrange);
 }
 
-void Disk(cairo_t* cr) {
+void Disk(TGlyphPainter& cr) {
   Box(cr, 1, 1, 14, 14, kNavy, kBlack);
   Box(cr, 4, 2, 8, 5, kWhite, kWhite);
   Box(cr, 4, 9, 8, 6, kSilver, kSilver);
 }
 
-void Printer(cairo_t* cr) {
+void Printer(TGlyphPainter& cr) {
   Box(cr, 4, 1, 8, 6, kWhite, kBlack);
   Box(cr, 1, 6, 14, 6, kSilver, kBlack);
   Box(cr, 4, 10, 8, 5, kWhite, kBlack);
   Line(cr, 12, 8, 13, 8, kGreen);
 }
 
-void Chart(cairo_t* cr) {
+void Chart(TGlyphPainter& cr) {
   Line(cr, 1, 14, 15, 14, kBlack);
   Line(cr, 1, 1, 1, 14, kBlack);
   Box(cr, 3, 8, 3, 6, kRed, kBlack);
@@ -185,12 +185,12 @@ void Chart(cairo_t* cr) {
   Box(cr, 11, 10, 3, 4, kGreen, kBlack);
 }
 
-void Person(cairo_t* cr, uint32_t rgb) {
+void Person(TGlyphPainter& cr, uint32_t rgb) {
   Disc(cr, 8, 4.5, 3, 0xFFD0A0, kBlack);
   Polygon(cr, {2, 15, 3, 10, 6, 8, 10, 8, 13, 10, 14, 15}, rgb);
 }
 
-void Coin(cairo_t* cr) {
+void Coin(TGlyphPainter& cr) {
   Disc(cr, 8, 8, 6.5, kYellow, kBrown);
   Line(cr, 8, 3, 8, 13, kBrown);
   Line(cr, 6, 5, 10, 5, kBrown);
@@ -198,95 +198,97 @@ void Coin(cairo_t* cr) {
   Line(cr, 6, 11, 10, 11, kBrown);
 }
 
-void Star(cairo_t* cr, uint32_t rgb) {
+void Star(TGlyphPainter& cr, uint32_t rgb) {
   std::vector<double> xy;
   for (int i = 0; i < 10; ++i) {
     double r = i % 2 == 0 ? 7 : 3;
-    double a = -M_PI / 2 + i * M_PI / 5;
+    double a = -kPi / 2 + i * kPi / 5;
     xy.push_back(8 + r * std::cos(a));
     xy.push_back(8 + r * std::sin(a));
   }
-  cairo_move_to(cr, xy[0], xy[1]);
-  for (size_t i = 2; i < xy.size(); i += 2) cairo_line_to(cr, xy[i], xy[i + 1]);
-  cairo_close_path(cr);
+  cr.MoveTo(xy[0], xy[1]);
+  for (size_t i = 2; i < xy.size(); i += 2) cr.LineTo(xy[i], xy[i + 1]);
+  cr.ClosePath();
   Color(cr, rgb);
-  cairo_fill(cr);
+  cr.Fill();
 }
 
-void Lightning(cairo_t* cr) { Polygon(cr, {9, 0, 3, 9, 7, 9, 5, 16, 13, 6, 9, 6, 11, 0}, kYellow); }
+void Lightning(TGlyphPainter& cr) {
+  Polygon(cr, {9, 0, 3, 9, 7, 9, 5, 16, 13, 6, 9, 6, 11, 0}, kYellow);
+}
 
-void Target(cairo_t* cr) {
+void Target(TGlyphPainter& cr) {
   Disc(cr, 8, 8, 7, kWhite, kRed);
   Disc(cr, 8, 8, 4.5, kRed, kRed);
   Disc(cr, 8, 8, 2, kWhite, kWhite);
 }
 
-void Globe(cairo_t* cr) {
+void Globe(TGlyphPainter& cr) {
   Disc(cr, 8, 8, 6.5, kSky, kNavy);
   Line(cr, 2, 8, 14, 8, kNavy);
-  cairo_save(cr);
-  cairo_translate(cr, 8, 8);
-  cairo_scale(cr, 0.45, 1);
-  cairo_arc(cr, 0, 0, 6.5, 0, 2 * M_PI);
-  cairo_restore(cr);
+  cr.Save();
+  cr.Translate(8, 8);
+  cr.Scale(0.45, 1);
+  cr.Arc(0, 0, 6.5, 0, 2 * kPi);
+  cr.Restore();
   Color(cr, kNavy);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  cr.SetLineWidth(1);
+  cr.Stroke();
 }
 
-void Book(cairo_t* cr, uint32_t rgb) {
+void Book(TGlyphPainter& cr, uint32_t rgb) {
   Box(cr, 2, 1, 12, 14, rgb, kBlack);
   Line(cr, 4, 1, 4, 14, kBlack);
   Box(cr, 6, 4, 6, 3, kWhite, kWhite);
 }
 
-void House(cairo_t* cr) {
+void House(TGlyphPainter& cr) {
   Polygon(cr, {8, 1, 15, 8, 1, 8}, kRed);
   Box(cr, 3, 8, 10, 7, kWhite, kBlack);
   Box(cr, 7, 10, 3, 5, kBrown, kBrown);
 }
 
-void Note(cairo_t* cr) {
+void Note(TGlyphPainter& cr) {
   Box(cr, 2, 2, 12, 12, 0xFFFF80, kBrown);
   for (int y = 5; y <= 11; y += 3) Line(cr, 4, y, 11, y, kBrown);
 }
 
-void Gear(cairo_t* cr, double cx, double cy) {
+void Gear(TGlyphPainter& cr, double cx, double cy) {
   for (int i = 0; i < 8; ++i) {
-    double a = i * M_PI / 4;
+    double a = i * kPi / 4;
     Line(cr, cx + 2 * std::cos(a), cy + 2 * std::sin(a), cx + 5 * std::cos(a), cy + 5 * std::sin(a),
          kGrey, 2);
   }
   Disc(cr, cx, cy, 3, kSilver, kBlack);
 }
 
-void Cycle(cairo_t* cr, uint32_t rgb) {
-  cairo_arc(cr, 8, 8, 5.5, 0.3, 2 * M_PI - 0.6);
+void Cycle(TGlyphPainter& cr, uint32_t rgb) {
+  cr.Arc(8, 8, 5.5, 0.3, 2 * kPi - 0.6);
   Color(cr, rgb);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  cr.SetLineWidth(2);
+  cr.Stroke();
   Polygon(cr, {14, 2, 14, 8, 9, 5}, rgb);
 }
 
-void Factory(cairo_t* cr) {
+void Factory(TGlyphPainter& cr) {
   Polygon(cr, {1, 15, 1, 7, 5, 10, 5, 7, 9, 10, 9, 7, 13, 10, 13, 2, 15, 2, 15, 15}, kBrown);
   Box(cr, 3, 12, 2, 2, kYellow, kYellow);
   Box(cr, 8, 12, 2, 2, kYellow, kYellow);
 }
 
-void Bank(cairo_t* cr) {
+void Bank(TGlyphPainter& cr) {
   Polygon(cr, {8, 1, 15, 5, 1, 5}, kGrey);
   for (int x = 2; x <= 12; x += 4) Box(cr, x, 6, 2, 7, kSilver, kGrey);
   Box(cr, 1, 13, 14, 2, kGrey, kGrey);
 }
 
-void Cube(cairo_t* cr, uint32_t rgb) {
+void Cube(TGlyphPainter& cr, uint32_t rgb) {
   Polygon(cr, {2, 5, 8, 2, 14, 5, 8, 8}, kWhite);
   Polygon(cr, {2, 5, 8, 8, 8, 15, 2, 12}, rgb);
   Polygon(cr, {14, 5, 8, 8, 8, 15, 14, 12}, kGrey);
 }
 
-void Grid(cairo_t* cr) {
+void Grid(TGlyphPainter& cr) {
   Box(cr, 1, 1, 14, 14, kWhite, kBlack);
   for (int k = 5; k < 15; k += 4) {
     Line(cr, k, 1, k, 14, kGrey);
@@ -294,23 +296,18 @@ void Grid(cairo_t* cr) {
   }
 }
 
-void Letter(cairo_t* cr, const char* text, uint32_t rgb) {
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 9);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text, &extents);
-  cairo_move_to(cr, 8 - extents.width / 2 - extents.x_bearing, 12);
+void Letter(TGlyphPainter& cr, const char* text, uint32_t rgb) {
   Color(cr, rgb);
-  cairo_show_text(cr, text);
+  cr.CentredText(text, 8, 12, 9);
 }
 
-void Envelope(cairo_t* cr) {
+void Envelope(TGlyphPainter& cr) {
   Box(cr, 1, 3, 14, 10, kWhite, kBlack);
   Line(cr, 1, 3, 8, 9, kBlack);
   Line(cr, 8, 9, 14, 3, kBlack);
 }
 
-void Scales(cairo_t* cr) {
+void Scales(TGlyphPainter& cr) {
   Line(cr, 8, 2, 8, 14, kBlack);
   Line(cr, 2, 4, 14, 4, kBlack);
   Polygon(cr, {1, 9, 5, 9, 3, 5}, kOrange);
@@ -318,14 +315,14 @@ void Scales(cairo_t* cr) {
   Line(cr, 4, 14, 12, 14, kBlack, 2);
 }
 
-void Truck(cairo_t* cr) {
+void Truck(TGlyphPainter& cr) {
   Box(cr, 1, 4, 9, 7, kSky, kBlack);
   Box(cr, 10, 6, 5, 5, kRed, kBlack);
   Disc(cr, 4, 12.5, 1.8, kBlack, kBlack);
   Disc(cr, 12, 12.5, 1.8, kBlack, kBlack);
 }
 
-void Tree(cairo_t* cr, bool up) {
+void Tree(TGlyphPainter& cr, bool up) {
   Box(cr, 6, up ? 10 : 1, 5, 5, kYellow, kBlack);
   Box(cr, 1, up ? 1 : 10, 5, 5, kWhite, kBlack);
   Box(cr, 10, up ? 1 : 10, 5, 5, kWhite, kBlack);
@@ -333,15 +330,15 @@ void Tree(cairo_t* cr, bool up) {
   Line(cr, 12, up ? 6 : 9, 8, up ? 9 : 6, kBlack);
 }
 
-void Lock(cairo_t* cr, bool open) {
-  cairo_arc(cr, open ? 11 : 8, 6, 3.5, M_PI, 2 * M_PI);
+void Lock(TGlyphPainter& cr, bool open) {
+  cr.Arc(open ? 11 : 8, 6, 3.5, kPi, 2 * kPi);
   Color(cr, kGrey);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
+  cr.SetLineWidth(2);
+  cr.Stroke();
   Box(cr, 3, 7, 10, 8, kYellow, kBrown);
 }
 
-void Palette(cairo_t* cr) {
+void Palette(TGlyphPainter& cr) {
   Disc(cr, 8, 8, 7, 0xF0D090, kBrown);
   Disc(cr, 5, 6, 1.5, kRed, kRed);
   Disc(cr, 9, 4, 1.5, kBlue, kBlue);
@@ -349,17 +346,17 @@ void Palette(cairo_t* cr) {
   Disc(cr, 6, 11, 1.5, kYellow, kYellow);
 }
 
-void Pattern(cairo_t* cr) {
+void Pattern(TGlyphPainter& cr) {
   Box(cr, 1, 1, 14, 14, kWhite, kBlack);
   for (int k = -12; k < 14; k += 4) Line(cr, 1 + k, 14, 14 + k, 1, kPurple);
 }
 
-void Ruler(cairo_t* cr) {
+void Ruler(TGlyphPainter& cr) {
   Box(cr, 1, 5, 14, 6, kYellow, kBlack);
   for (int x = 3; x < 15; x += 2) Line(cr, x, 5, x, x % 4 == 3 ? 8 : 7, kBlack);
 }
 
-void Legend(cairo_t* cr) {
+void Legend(TGlyphPainter& cr) {
   Box(cr, 1, 1, 14, 14, kWhite, kBlack);
   uint32_t colors[] = {kRed, kGreen, kBlue};
   for (int i = 0; i < 3; ++i) {
@@ -369,7 +366,7 @@ void Legend(cairo_t* cr) {
 }
 
 // Draws glyph number id into the first kSize x kSize image.
-void DrawGlyph(cairo_t* cr, int id) {
+void DrawGlyph(TGlyphPainter& cr, int id) {
   switch (id) {
     case 1:
       Document(cr);
@@ -724,15 +721,10 @@ bool HasDisabledImage(int id) {
   return id == 1 || id == 2 || id == 3 || id == 4 || id == 5 || id == 6 || id == 7;
 }
 
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  uint32_t pixel;
-  std::memcpy(&pixel, data + y * cairo_image_surface_get_stride(surface) + x * 4, 4);
-  return pixel & 0xFFFFFF;
-}
+uint32_t PixelAt(const TGlyphPainter& surface, int x, int y) { return surface.Pixel(x, y); }
 
 // The disabled image: the picture's dark pixels embossed in grey and white.
-uint32_t DisabledPixel(cairo_surface_t* surface, int x, int y) {
+uint32_t DisabledPixel(const TGlyphPainter& surface, int x, int y) {
   auto dark = [&](int px, int py) {
     if (px < 0 || py < 0 || px >= kSize || py >= kSize) return false;
     uint32_t p = PixelAt(surface, px, py);
@@ -750,14 +742,17 @@ LDRES_EXPORT int GetMaxBmpID(void) { return kMaxId; }
 
 LDRES_EXPORT bool LoadBmp(TLdResBitmap* bitmap, int id) {
   if (!bitmap || !bitmap->SetSize || id < 1 || id > kMaxId) return false;
-  TSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize));
-  TContextPtr cr(cairo_create(surface.get()));
-  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
-  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
-  Color(cr.get(), kBackground);
-  cairo_paint(cr.get());
-  DrawGlyph(cr.get(), id);
-  cairo_surface_flush(surface.get());
+  std::unique_ptr<TGlyphPainter> painter;
+  try {
+    painter = std::make_unique<TGlyphPainter>();
+  } catch (const std::exception&) {
+    return false;  // no exception crosses the library's C boundary
+  }
+  TGlyphPainter& cr = *painter;
+  Color(cr, kBackground);
+  cr.Paint();
+  DrawGlyph(cr, id);
+  const TGlyphPainter& surface = cr;
   // The lower-left pixel names the background: keep it free of the drawing.
   int images = HasDisabledImage(id) ? 2 : 1;
   int stride = 0;
@@ -766,10 +761,9 @@ LDRES_EXPORT bool LoadBmp(TLdResBitmap* bitmap, int id) {
   for (int y = 0; y < kSize; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(rows) + y * stride);
     for (int x = 0; x < kSize; ++x) {
-      row[x] = (x == 0 && y == kSize - 1) ? kBackground : PixelAt(surface.get(), x, y);
+      row[x] = (x == 0 && y == kSize - 1) ? kBackground : PixelAt(surface, x, y);
       if (images == 2)
-        row[kSize + x] =
-            (x == 0 && y == kSize - 1) ? kBackground : DisabledPixel(surface.get(), x, y);
+        row[kSize + x] = (x == 0 && y == kSize - 1) ? kBackground : DisabledPixel(surface, x, y);
     }
   }
   return true;

@@ -10,7 +10,12 @@
 
 namespace {
 
+// Each system's build names its own back-end (BaltroveGdi.dll on Windows).
+#ifdef BALTROVE_DEFAULT_DRAWING_BACKEND
+constexpr const char* kDefaultBackend = BALTROVE_DEFAULT_DRAWING_BACKEND;
+#else
 constexpr const char* kDefaultBackend = "BaltroveCairo.so";
+#endif
 
 // The library goes last: the back-end's code lives in it.
 struct TLoadedBackend {
@@ -23,8 +28,8 @@ std::atomic<bool> loaded{false};
 [[noreturn]] void CannotLoad(const std::string& file, const std::string& why) {
   throw EDrawingBackendError(fmt::format(
       "Cannot draw or measure text: the drawing library {} cannot be loaded ({}). Install it "
-      "beside the program or the module that draws, with the libraries it needs (Cairo, "
-      "Pango, fontconfig), or name another one in BALTROVE_DRAWING_BACKEND",
+      "beside the program or the module that draws, with the libraries it needs, or name "
+      "another one in BALTROVE_DRAWING_BACKEND",
       file, why));
 }
 

@@ -2,7 +2,8 @@
 //
 // Canvases, bitmaps and text metrics are the layer's own; the pixels are drawn, text is
 // shaped and PNG files are read and written by a back-end: a plug-in library with one
-// implementation per drawing library (BaltroveCairo.so: Cairo and Pango). The back-end
+// implementation per drawing library (BaltroveCairo.so: Cairo and Pango; BaltroveGdi.dll:
+// GDI and the Windows Imaging Component). The back-end
 // is loaded on the first call that needs it (a drawing operation, a text measured, a
 // PNG file), so a program that only lays out and presents forms on a terminal never
 // loads a drawing library.
@@ -109,8 +110,8 @@ using TCreateDrawingBackend = TDrawingBackend* (*)(int interfaceVersion);
 
 BALTROVE_EXCEPTION(EDrawingBackendError, Exception);
 
-// The file of the back-end the layer loads: "BaltroveCairo.so", or the file named by
-// the environment variable BALTROVE_DRAWING_BACKEND.
+// The file of the back-end the layer loads: "BaltroveCairo.so" ("BaltroveGdi.dll" on
+// Windows), or the file named by the environment variable BALTROVE_DRAWING_BACKEND.
 std::string DrawingBackendFile();
 // The process's back-end, loaded on first use from beside the executable, else beside
 // the module that holds the visual layer, else by the system's search. Raises

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,9 +78,18 @@ class TGlyphLibraryScope {
 
 // What the message boxes shown while running the action wrote.
 inline std::string MessagesOf(const std::function<void()>& action) {
+#ifdef _WIN32
+  // On Windows a message box is a window where a desktop is there (Wine has one):
+  // unattended, it is the line on standard error, as on Linux.
+  _putenv_s("BALTROVE_UNATTENDED", "1");
+#endif
   testing::internal::CaptureStderr();
   action();
-  return testing::internal::GetCapturedStderr();
+  std::string shown = testing::internal::GetCapturedStderr();
+#ifdef _WIN32
+  _putenv_s("BALTROVE_UNATTENDED", "");
+#endif
+  return shown;
 }
 
 // A built-in text as a message box writes it to the terminal.

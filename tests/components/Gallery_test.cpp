@@ -32,6 +32,13 @@ class TTempFolder {
   fs::path path_;
 };
 
+// Where a command's output goes unread.
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 // Tests and tools are built into one folder.
 fs::path Tool() {
   const char* bin = std::getenv("BALTROVE_BIN_DIR");
@@ -41,7 +48,7 @@ fs::path Tool() {
 TEST(Gallery, MakesAPictureOfEveryPanelStyleAndControlState) {
   TTempFolder folder;
   std::string command =
-      Tool().string() + " gallery " + (folder.Path() / "out").string() + " > /dev/null";
+      Tool().string() + " gallery " + (folder.Path() / "out").string() + " > " + kNullDevice;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::pair<const char*, TSize> expected[] = {
       {"panel-range", {353 + 16, 45 + 16}},
@@ -69,8 +76,8 @@ TEST(Gallery, AFolderThatCannotBeMadeIsAnError) {
   TTempFolder folder;
   fs::create_directories(folder.Path());
   std::ofstream(folder.Path() / "file") << "not a folder";
-  std::string command =
-      Tool().string() + " gallery " + (folder.Path() / "file" / "out").string() + " 2> /dev/null";
+  std::string command = Tool().string() + " gallery " + (folder.Path() / "file" / "out").string() +
+                        " 2> " + kNullDevice;
   int status = std::system(command.c_str());
   EXPECT_NE(status, 0);
 }

@@ -1,15 +1,18 @@
 // The aligned grid's form-stream properties: names, layouts, the older properties and
 // damaged streams.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "GridFixture.h"
+#include "MemoryBudget.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ TBytes GridStream(std::initializer_list<std::pair<std::string_view, TBytes>> pro
   return Join({bytes, {0, 0}});
 }
 
+#ifndef _WIN32
 // The process's address space now, from /proc/self/statm (its first field, in pages).
 [[maybe_unused]] size_t AddressSpaceBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -72,6 +76,7 @@ TBytes GridStream(std::initializer_list<std::pair<std::string_view, TBytes>> pro
   }
   return 0;
 }
+#endif
 
 std::unique_ptr<TStringAlignGrid> ReadGrid(const TBytes& bytes) {
   TMemoryStream stream(bytes);
@@ -373,10 +378,28 @@ TBytes WideGrid(std::string_view name, const TBytes& value) {
   return GridStream({{"ColCount", Int(65536)}, {"RowCount", Int(2000)}, {name, value}});
 }
 
+constexpr size_t kBudget = size_t{512} << 20;
+
+#ifdef _WIN32
+// Windows has no fork: the body runs in this process, and the growth of the process's
+// peak private memory beyond what it has at the start stands for the limit.
+std::string InChildWithMemoryBudget(const std::function<std::string()>& body) {
+  const TPrivateMemory before = PrivateMemory();
+  std::string outcome;
+  try {
+    outcome = body();
+  } catch (const EReadError& error) {
+    outcome = std::string("error: ") + error.what();
+  } catch (const std::bad_alloc&) {
+    outcome = "out of memory";
+  }
+  if (PrivateMemory().Peak > before.Now + kBudget) outcome = "out of memory";
+  return outcome;
+}
+#else
 // Runs the body in a child process whose address space may grow by at most the budget
 // beyond what it has at the start; returns what the body returned, or why it did not.
 std::string InChildWithMemoryBudget(const std::function<std::string()>& body) {
-  constexpr size_t kBudget = size_t{512} << 20;
   int pipe[2];
   if (::pipe(pipe) != 0) return "no pipe";
   pid_t pid = ::fork();
@@ -418,6 +441,7 @@ std::string InChildWithMemoryBudget(const std::function<std::string()>& body) {
     return outcome + " (the child died: status " + std::to_string(status) + ")";
   return outcome;
 }
+#endif
 
 struct THostileCase {
   const char* Name;

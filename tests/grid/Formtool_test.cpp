@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "fixtures/TempFolder.h"
 #include "platform/Paths.h"
 #include "vcl/FormStream.h"
 #include "vcl/Graphics.h"
@@ -16,16 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TTempFolder {
-  fs::path Path;
-  TTempFolder() {
-    char pattern[] = "/tmp/formtool-XXXXXX";
-    Path = mkdtemp(pattern);
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    fs::remove_all(Path, ignored);
-  }
+// A fresh folder of its own, removed with everything in it.
+struct TToolFolder {
+  TTempFolder Folder{"formtool"};
+  const fs::path Path{Folder.Path()};
 };
 
 // Tests and tools are built into one folder; the sources are where CMake found them.
@@ -38,12 +33,21 @@ std::string Sample() { return std::string(BALTROVE_SOURCE_PATH) + "/tests/grid/d
 // Runs the command; its standard output, and its exit status in status.
 std::string RunCommand(const std::string& command, int& status) {
   std::string output;
+#ifdef _WIN32
+  // The runtime's pipe to a command (through cmd.exe); the status is the exit code.
+  FILE* pipe = _popen((command + " 2>&1").c_str(), "rb");
+#else
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+#endif
   if (!pipe) return output;
   char buffer[4096];
   size_t count;
   while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+#ifdef _WIN32
+  status = _pclose(pipe);
+#else
   status = pclose(pipe);
+#endif
   return output;
 }
 
@@ -54,7 +58,7 @@ std::string FileBytes(const fs::path& path) {
 }
 
 TEST(Formtool, ConvertsTextToBinaryAndBackToTheSameText) {
-  TTempFolder folder;
+  TToolFolder folder;
   int status = -1;
   RunCommand(
       Tool() + " convert " + Sample() + " --to binary -o " + (folder.Path / "a.dfm").string(),
@@ -86,7 +90,7 @@ TEST(Formtool, DumpsComponentsAndPropertiesAsJson) {
 }
 
 TEST(Formtool, RendersTheFormToAPicture) {
-  TTempFolder folder;
+  TToolFolder folder;
   int status = -1;
   fs::path picture = folder.Path / "orders.png";
   RunCommand(Tool() + " render " + Sample() + " " + picture.string(), status);
@@ -98,7 +102,7 @@ TEST(Formtool, RendersTheFormToAPicture) {
 }
 
 TEST(Formtool, ReportsADamagedStream) {
-  TTempFolder folder;
+  TToolFolder folder;
   fs::path bad = folder.Path / "bad.dfm";
   TMemoryStream stream(std::string("TPF0\x05TForm\x02", 11));
   stream.SaveToFile(bad.string());

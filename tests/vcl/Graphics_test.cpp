@@ -55,7 +55,13 @@ TEST(Fonts, ChineseFacesResolveToTheInstalledCjkFont) {
     EXPECT_EQ(std::filesystem::path(file).filename(), "uming.ttc") << U8(face);
   }
   EXPECT_EQ(ResolvedFontFamily("SimSun"), "AR PL UMing CN");
+#ifdef _WIN32
+  // The system resolves the traditional faces through its own substitutes: under Wine
+  // they reach the same file, under its first (simplified) family name.
+  EXPECT_EQ(ResolvedFontFamily(U8(u8"細明體")), "AR PL UMing CN");
+#else
   EXPECT_EQ(ResolvedFontFamily(U8(u8"細明體")), "AR PL UMing TW");
+#endif
 }
 
 TEST(Fonts, TextMetricsAreTheCjkFontsOwn) {

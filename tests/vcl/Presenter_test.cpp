@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@
 #include "vcl/StdCtrls.h"
 
 namespace {
+
+#ifdef _WIN32
+// The Windows runtime sets and removes variables with _putenv_s (an empty value removes).
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
 
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 

@@ -1,10 +1,16 @@
 // formtool convert FILE --to text|binary [--output OUT]: a form stream in the other form.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "FormFile.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -23,6 +29,12 @@ void RunConvert(const TConvertOptions& options) {
     WriteFormObject(result, form);
   }
   if (options.output.empty()) {
+#ifdef _WIN32
+    // The stream's bytes as they are: the runtime's text mode would put a CR before every
+    // LF, in a binary stream too.
+    std::cout.flush();
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::cout.write(reinterpret_cast<const char*>(result.Bytes().data()),
                     static_cast<std::streamsize>(result.Size()));
     std::cout.flush();

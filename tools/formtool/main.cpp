@@ -34,6 +34,9 @@ std::string UsageProblem(CLI::App& app, int argc, char** argv, const CLI::ParseE
 int main(int argc, char** argv) {
   CLI::App app{"formtool: form streams and component pictures"};
   app.require_subcommand(1);
+  // Options are "--name" on every system: on Windows CLI11 would otherwise take an
+  // argument starting with '/' (a path, under Wine) for an option.
+  app.allow_windows_style_options(false);
   RegisterGalleryCommand(app);
   RegisterConvertCommand(app);
   RegisterDumpCommand(app);
