@@ -38,6 +38,10 @@ find_package(Threads REQUIRED)
 # Windows 7 API level: the oldest server the module is meant for that still has every
 # call the platform layer makes.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
+# GCC 12 for i686 reports copies inside std::string's own inline code as overlapping
+# (-Wrestrict) in many units; it is a false report of that compiler (GCC bug 105651), not
+# of this code, and would bury real warnings.
+add_compile_options(-Wno-restrict)
 # The runtime's localtime_r and gmtime_r, which the portable date code uses.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
