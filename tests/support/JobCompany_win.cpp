@@ -24,8 +24,7 @@ class TSqliteODBCJobCompany : public TJobCompany {
     folder_.Write("server\\BaltroveS.ini",
                   "[DBE Setting]\r\nMainAlias=Company\r\nMainUserName=batch\r\nXXXXXX=" + stored +
                       "\r\nMainDBType=" + setup.Dialect +
-                      "\r\nMainDBName=SYS\r\n[BATCH Setting]\r\nBATCHPath=" + LogFolder() +
-                      "\r\n");
+                      "\r\nMainDBName=SYS\r\n[BATCH Setting]\r\nBATCHPath=" + LogFolder() + "\r\n");
     std::string alias = "[Company]\r\nDRIVER=SQLITE\r\nDIALECT=" + std::string(setup.Dialect) +
                         "\r\nPATH=" + DataFolder() +
                         "\r\nSERVER NAME=localhost\r\nODBC DRIVER=" + SqliteOdbcDriverName() +
@@ -73,10 +72,9 @@ class TSqliteODBCJobCompany : public TJobCompany {
 
   // A connection of the fixture's own; `create` makes the file.
   std::unique_ptr<TPgAdmin> Connect(const std::string& database, bool create = false) const {
-    return std::make_unique<TPgAdmin>(
-        "DRIVER={" + SqliteOdbcDriverName() +
-        "};Database=" + DatabaseDriverPath(DataFolder() + database + ".db") +
-        ";Timeout=10000;NoCreat=" + (create ? "0" : "1"));
+    return std::make_unique<TPgAdmin>("DRIVER={" + SqliteOdbcDriverName() + "};Database=" +
+                                      DatabaseDriverPath(DataFolder() + database + ".db") +
+                                      ";Timeout=10000;NoCreat=" + (create ? "0" : "1"));
   }
 
   TTempFolder folder_;

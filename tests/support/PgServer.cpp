@@ -82,9 +82,12 @@ std::optional<TPgServer> TPgServer::FromEnvironment() {
 #else
   const std::string driver = Environment("BALTROVE_PG_DRIVER");
 #endif
-  TPgServer server{driver,                              Environment("BALTROVE_PG_HOST"),
-                   Environment("BALTROVE_PG_PORT"),     Environment("BALTROVE_PG_USER"),
-                   Environment("BALTROVE_PG_PASSWORD"), Environment("BALTROVE_PG_DATABASE")};
+  TPgServer server{driver,
+                   Environment("BALTROVE_PG_HOST"),
+                   Environment("BALTROVE_PG_PORT"),
+                   Environment("BALTROVE_PG_USER"),
+                   Environment("BALTROVE_PG_PASSWORD"),
+                   Environment("BALTROVE_PG_DATABASE")};
   if (server.Driver.empty() || server.Host.empty() || server.Port.empty() || server.User.empty() ||
       server.Database.empty()) {
     return std::nullopt;
