@@ -59,8 +59,9 @@ void TPgCompany::WriteFiles() {
                 "\r\nMainDBType=ORACLE\r\nMainDBName=" + server_.Database +
                 "\r\n[BATCH Setting]\r\nBATCHPath=" + LogFolder() + "\r\n");
 
+  // Built from a std::string: GCC 12 sees a false overlap in "literal" + temporary.
   std::string alias =
-      "[" + std::string(AliasName) + "]\nDRIVER=ODBC\nDIALECT=" + options_.Dialect +
+      std::string("[") + AliasName + "]\nDRIVER=ODBC\nDIALECT=" + options_.Dialect +
       "\nCONNECTION STRING=" + server_.AliasConnectionString(options_.Port, options_.Protocol) +
       "\nLOGIN TIMEOUT=" + std::to_string(options_.LoginSeconds) +
       "\nQUERY TIMEOUT=" + std::to_string(options_.QuerySeconds) + "\nSERVER NAME=" + server_.Host +
