@@ -1,6 +1,6 @@
-// The companies of DriverCompany.h as each build makes them: on Linux through the
-// engines' own libraries (DriverCompanyEngine.cpp), on Windows through ODBC
-// (DriverCompany_win.cpp).
+// The companies of DriverCompany.h as each build makes them: the SQLite one on Linux
+// through the engine's own library (DriverCompanyEngine.cpp), on Windows through ODBC
+// (DriverCompany_win.cpp); the PostgreSQL one alike on both (DriverCompanyPg.cpp).
 #pragma once
 
 #include <memory>

@@ -113,10 +113,3 @@ class TSqliteODBCCompany : public TDriverCompany {
 std::unique_ptr<TDriverCompany> MakeSqliteDriverCompany() {
   return std::make_unique<TSqliteODBCCompany>();
 }
-
-std::unique_ptr<TDriverCompany> MakePgDriverCompany(const TPgServer&, std::string& skipReason) {
-  skipReason =
-      "The PostgreSQL company fixture needs the configuration layer (stored passwords), "
-      "which the Windows build does not have yet";
-  return nullptr;
-}

@@ -2,35 +2,11 @@
 
 #include <optional>
 
+#include "JobCompanyMakers.h"
 #include "PgCompany.h"
-#include "fixtures/BatchCompany.h"
+#include "fixtures/TempFolder.h"
 
 namespace {
-
-class TSqliteJobCompany : public TJobCompany {
- public:
-  explicit TSqliteJobCompany(const TJobSetup& setup) : company_(Options(setup)) {}
-  void AddPalts(const std::vector<const char*>& values, int flag) override {
-    company_.AddPalts(values, flag);
-  }
-  std::map<int, std::string> Numbers() override {
-    std::map<int, std::string> numbers;
-    for (const auto& row : company_.Rows("CO1", "SELECT rowid, TS005 FROM PALTS"))
-      numbers[std::stoi(row[0])] = row[1];
-    return numbers;
-  }
-  std::string Log() override { return TBatchCompany::ReadFile(company_.LogFolder() + "Q7_1.htm"); }
-  bool TwinsHaveOwnIds() const override { return true; }
-
- private:
-  static TBatchCompanyOptions Options(const TJobSetup& setup) {
-    TBatchCompanyOptions options = TBatchCompanyOptions::WithDialect(setup.Dialect);
-    if (setup.BatchRows > 1)
-      options.ExtraAliasLines.push_back("BATCH ROWS=" + std::to_string(setup.BatchRows));
-    return options;
-  }
-  TBatchCompany company_;
-};
 
 class TPgJobCompany : public TJobCompany {
  public:
@@ -40,12 +16,7 @@ class TPgJobCompany : public TJobCompany {
     company_.AddPalts(values, flag);
   }
   std::map<int, std::string> Numbers() override { return company_.Numbers(); }
-  std::string Log() override {
-    for (const auto& [name, content] : company_.Files()) {
-      if (name == company_.LogFolder() + "Q7_1.htm") return content;
-    }
-    return "";
-  }
+  std::string Log() override { return TTempFolder::Read(company_.LogFolder() + "Q7_1.htm"); }
   bool TwinsHaveOwnIds() const override { return withRowId_; }
 
  private:
@@ -88,7 +59,7 @@ std::string JobSetupName(const ::testing::TestParamInfo<TJobSetup>& info) {
 }
 
 std::unique_ptr<TJobCompany> TJobCompany::Make(const TJobSetup& setup, std::string& skipReason) {
-  if (setup.Driver == TJobSetup::SQLite) return std::make_unique<TSqliteJobCompany>(setup);
+  if (setup.Driver == TJobSetup::SQLite) return MakeSqliteJobCompany(setup);
   const std::optional<TPgServer> server = TPgServer::FromEnvironment();
   if (!server) {
     skipReason =
@@ -96,4 +67,8 @@ std::unique_ptr<TJobCompany> TJobCompany::Make(const TJobSetup& setup, std::stri
     return nullptr;
   }
   return std::make_unique<TPgJobCompany>(*server, setup);
+}
+
+std::string JobAliasBatchRows(const TJobSetup& setup) {
+  return setup.BatchRows > 1 ? "BATCH ROWS=" + std::to_string(setup.BatchRows) : "";
 }

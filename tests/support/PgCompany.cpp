@@ -1,7 +1,5 @@
 #include "PgCompany.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,53 +27,28 @@ std::string ReadText(const std::string& fileName) {
   return text.str();
 }
 
-std::string MakeFolder() {
-  std::string pattern = (fs::temp_directory_path() / "baltrove-pgcompany-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern + "/";
-}
-
 const char* const PaltsColumns =
     "TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028";
 
 }  // namespace
 
 TPgCompany::TPgCompany(const TPgServer& server, TPgCompanyOptions options)
-    : server_(server), options_(std::move(options)), folder_(MakeFolder()), admin_(server) {
+    : server_(server),
+      options_(std::move(options)),
+      temp_("baltrove-pgcompany"),
+      folder_(temp_.File("")),
+      admin_(server) {
   admin_.Exec(TakeTurnSQL);
-  if (const char* previous = getenv("BALTROVE_REGISTRY")) {
-    hadRegistry_ = true;
-    previousRegistry_ = previous;
-  }
   WriteFiles();
-  setenv("BALTROVE_REGISTRY", (folder_ + "registry.reg").c_str(), 1);
+  registry_ = std::make_unique<TCompanyRegistry>(folder_ + "registry.reg", ServerFolder(),
+                                                 folder_ + "aliases.ini");
   CreateTables();
 }
 
-TPgCompany::~TPgCompany() {
-  if (hadRegistry_)
-    setenv("BALTROVE_REGISTRY", previousRegistry_.c_str(), 1);
-  else
-    unsetenv("BALTROVE_REGISTRY");
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
-}
+TPgCompany::~TPgCompany() = default;
 
 void TPgCompany::WriteFiles() {
   fs::create_directories(ServerFolder());
-  const char* bin = getenv("BALTROVE_BIN_DIR");
-  const std::string plugin = std::string(bin ? bin : ".") + "/SampleBackends.so";
-  std::string registry =
-      "Windows Registry Editor Version 5.00\r\n\r\n"
-      "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\r\n\"ServerPath\"=\"" +
-      ServerFolder() +
-      "\"\r\n\"ProfileType\"=\"0\"\r\n\r\n"
-      "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\DataAccess]\r\n\"AliasFile\"=\"" +
-      folder_ + "aliases.ini\"\r\n";
-  for (const char* progId : {"CounterS.Class1", "TransManager.TxnManager", "ValidatorS.Class1"})
-    registry += std::string("\r\n[HKEY_CLASSES_ROOT\\") + progId + "\\InprocServer32]\r\n@=\"" +
-                plugin + "\"\r\n";
-  WriteText(folder_ + "registry.reg", registry);
 
   std::string stored;
   EncodePassword(options_.ProfilePassword.empty() ? server_.Password : options_.ProfilePassword,
@@ -86,8 +59,9 @@ void TPgCompany::WriteFiles() {
                 "\r\nMainDBType=ORACLE\r\nMainDBName=" + server_.Database +
                 "\r\n[BATCH Setting]\r\nBATCHPath=" + LogFolder() + "\r\n");
 
+  // Built from a std::string: GCC 12 sees a false overlap in "literal" + temporary.
   std::string alias =
-      "[" + std::string(AliasName) + "]\nDRIVER=ODBC\nDIALECT=" + options_.Dialect +
+      std::string("[") + AliasName + "]\nDRIVER=ODBC\nDIALECT=" + options_.Dialect +
       "\nCONNECTION STRING=" + server_.AliasConnectionString(options_.Port, options_.Protocol) +
       "\nLOGIN TIMEOUT=" + std::to_string(options_.LoginSeconds) +
       "\nQUERY TIMEOUT=" + std::to_string(options_.QuerySeconds) + "\nSERVER NAME=" + server_.Host +

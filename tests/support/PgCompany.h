@@ -1,5 +1,6 @@
 // A company on the PostgreSQL test server, as a run finds it: in a temporary folder the
-// registry file (BALTROVE_REGISTRY points at it while the fixture lives), the server
+// registry settings (CompanyRegistry.h: the registry file on Linux, the system's
+// registry on Windows, while the fixture lives), the server
 // profile with the stored password, and the alias file with the ODBC alias
 // "PgCompany" (DIALECT=ORACLE, ROWID COLUMN=ctid); on the server the tables of the
 // system database (schema sys: MSGCHT, ZVKMC) and of the company database CO1 (schema
@@ -11,10 +12,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "CompanyRegistry.h"
 #include "PgServer.h"
+#include "fixtures/TempFolder.h"
+#include "platform/Paths.h"
 
 struct TPgCompanyOptions {
   bool WithRowId = true;        // ROWID COLUMN=ctid in the alias
@@ -38,9 +43,9 @@ class TPgCompany {
   TPgCompany& operator=(const TPgCompany&) = delete;
 
   const TPgServer& Server() const { return server_; }
-  const std::string& Folder() const { return folder_; }  // ends with '/'
-  std::string ServerFolder() const { return folder_ + "server/"; }
-  std::string LogFolder() const { return folder_ + "logs/"; }
+  const std::string& Folder() const { return folder_; }  // ends with the path delimiter
+  std::string ServerFolder() const { return folder_ + "server" + PathDelim; }
+  std::string LogFolder() const { return folder_ + "logs" + PathDelim; }
   TPgAdmin& Admin() { return admin_; }
 
   // Adds a PALTS row: values of TS001..TS009, TS026, TS028 in this order (nullptr:
@@ -61,9 +66,9 @@ class TPgCompany {
 
   TPgServer server_;
   TPgCompanyOptions options_;
+  TTempFolder temp_;
   std::string folder_;
-  std::string previousRegistry_;
-  bool hadRegistry_ = false;
   TPgAdmin admin_;
+  std::unique_ptr<TCompanyRegistry> registry_;
   int lastId_ = 0;
 };

@@ -73,9 +73,21 @@ int BoundSocket(std::string& port) {
 }  // namespace
 
 std::optional<TPgServer> TPgServer::FromEnvironment() {
-  TPgServer server{Environment("BALTROVE_PG_DRIVER"),   Environment("BALTROVE_PG_HOST"),
-                   Environment("BALTROVE_PG_PORT"),     Environment("BALTROVE_PG_USER"),
-                   Environment("BALTROVE_PG_PASSWORD"), Environment("BALTROVE_PG_DATABASE")};
+#ifdef _WIN32
+  // BALTROVE_PG_DRIVER names the host's driver for Linux programs (the ANSI one, or its
+  // file). Under Wine, odbc32 hands wide-character parameters on, which only the Unicode
+  // driver takes.
+  std::string driver = Environment("BALTROVE_PG_WINDOWS_DRIVER");
+  if (driver.empty() && !Environment("BALTROVE_PG_DRIVER").empty()) driver = "PostgreSQL Unicode";
+#else
+  const std::string driver = Environment("BALTROVE_PG_DRIVER");
+#endif
+  TPgServer server{driver,
+                   Environment("BALTROVE_PG_HOST"),
+                   Environment("BALTROVE_PG_PORT"),
+                   Environment("BALTROVE_PG_USER"),
+                   Environment("BALTROVE_PG_PASSWORD"),
+                   Environment("BALTROVE_PG_DATABASE")};
   if (server.Driver.empty() || server.Host.empty() || server.Port.empty() || server.User.empty() ||
       server.Database.empty()) {
     return std::nullopt;

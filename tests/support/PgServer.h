@@ -2,7 +2,8 @@
 // names it, and a plain ODBC connection to it for setting up and checking tables
 // (never through the layer under test).
 //
-//   BALTROVE_PG_DRIVER    ODBC driver name or file ("PostgreSQL ANSI")
+//   BALTROVE_PG_DRIVER    ODBC driver name or file ("PostgreSQL ANSI"); the Windows build
+//                         uses BALTROVE_PG_WINDOWS_DRIVER, else "PostgreSQL Unicode"
 //   BALTROVE_PG_HOST, BALTROVE_PG_PORT
 //   BALTROVE_PG_USER, BALTROVE_PG_PASSWORD, BALTROVE_PG_DATABASE
 //   BALTROVE_PG_OPTIONS   optional psqlODBC options added to the alias's string

@@ -3,10 +3,8 @@
 // COM back-ends of the system), in each dialect, with the numbers, result and log the
 // Linux tests assert for the same rows.
 //
-// Not run here, with the reason: the scenarios of tests/support/JobCompany (row by row,
-// batches, ranged batches, PostgreSQL) build their companies with the SQLite library and
-// the Linux registry file; the Windows build has neither, so the scenarios that the
-// company init makes can hold are run here on it.
+// The scenarios shared with Linux (row by row, batches, ranged batches, PostgreSQL) are
+// in test_job_scenarios (../JobScenarios_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
