@@ -86,7 +86,7 @@ if [ -z "${BALTROVE_PG_PORT:-}" ]; then
 fi
 
 psql_batch() {
-  PGPASSWORD=$BALTROVE_PG_PASSWORD PGOPTIONS='-c client_min_messages=warning' psql -X -q -v ON_ERROR_STOP=1 -h "$BALTROVE_PG_HOST" \
+  PGPASSWORD=$BALTROVE_PG_PASSWORD PGOPTIONS=${PGOPTIONS:--c client_min_messages=warning} psql -X -q -v ON_ERROR_STOP=1 -h "$BALTROVE_PG_HOST" \
     -p "$BALTROVE_PG_PORT" -U "$BALTROVE_PG_USER" -d "$BALTROVE_PG_DATABASE" "$@"
 }
 
@@ -96,20 +96,8 @@ reset_pg_company() {
 DROP TABLE IF EXISTS co1.palts, co1.admmf, sys.msgcht, sys.zvkmc;
 SQL
   psql_batch -f "$1/schema.sql"
-  psql_batch <<'SQL'
-DELETE FROM co1.admmf;
-INSERT INTO co1.admmf VALUES ('ADMIN', 'MANAGERS');
-INSERT INTO sys.msgcht VALUES ('B', '100017', 'No rows match the selection');
-INSERT INTO co1.palts (TS001,TS002,TS003,TS004,TS005,TS006,TS007,TS008,TS009,TS026,TS028,FLAG) VALUES
-  ('W1','2026','01','D02','old-a','X','10','1','B','1','', 5),
-  ('W1','2026','01','D01','old-b','A','54','2','A','2','3', 7),
-  ('W1','2026','01','D01','old-c','Y','12','3','A','1','', 998),
-  ('W1','2026','01','D01','old-d','D','54','4','A','9','', 0),
-  ('W1','2026','01','D01','old-e','C','54','5','A','3','1', 999),
-  ('W1','2026','01','D03','old-f','B',NULL,'6','A','1','', 1),
-  ('W1','2026','02','D01','keep','A','54','7','A','1','', 1),
-  ('W1','2026','01','D02','old-h','E','54','8','A','1','2', 2);
-SQL
+  psql_batch -c "INSERT INTO sys.msgcht VALUES ('B', '100017', 'No rows match the selection')"
+  PGOPTIONS='-c client_min_messages=warning -c search_path=co1' psql_batch -f scripts/demo-rows.sql
 }
 
 pg_table() { # destination

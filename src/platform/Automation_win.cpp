@@ -34,8 +34,7 @@ TAutomationThread::TAutomationThread() {
 TAutomationThread::~TAutomationThread() { ::CoUninitialize(); }
 
 TVariant CreateOleObject(const std::string& progId) {
-  std::wstring wideProgId;
-  win32::MultiByteToWide(progId, win32::AnsiCodePage(), wideProgId);
+  const std::wstring wideProgId = win32::SystemTextToWide(progId);
   CLSID clsid{};
   // A backslash would make the identifier a path into the registry.
   HRESULT result = progId.empty() || progId.find('\\') != std::string::npos

@@ -18,16 +18,10 @@ namespace {
 
 std::atomic<long> liveDispatchObjects{0};
 
-std::wstring Wide(const std::string& systemText) {
-  std::wstring wide;
-  win32::MultiByteToWide(systemText, win32::AnsiCodePage(), wide);
-  return wide;
-}
+std::wstring Wide(const std::string& systemText) { return win32::SystemTextToWide(systemText); }
 
 std::string SystemText(const wchar_t* text, size_t length) {
-  std::string bytes;
-  win32::WideToMultiByte(std::wstring_view(text, length), win32::AnsiCodePage(), bytes);
-  return bytes;
+  return win32::WideToSystemText(std::wstring_view(text, length));
 }
 
 std::string SystemText(BSTR text) { return text ? SystemText(text, ::SysStringLen(text)) : ""; }

@@ -13,11 +13,7 @@ namespace {
 std::atomic<long> liveFactories{0};
 std::atomic<long> serverLocks{0};
 
-std::wstring Wide(const std::string& systemText) {
-  std::wstring wide;
-  win32::MultiByteToWide(systemText, win32::AnsiCodePage(), wide);
-  return wide;
-}
+std::wstring Wide(const std::string& systemText) { return win32::SystemTextToWide(systemText); }
 
 // COM interfaces have no virtual destructor: an object is destroyed by its own Release.
 #pragma GCC diagnostic push
@@ -122,10 +118,7 @@ long TComServer::GetClassObject(const GUID& clsid, const GUID& iid, void** objec
 
 std::string TComServer::ModuleFolder() const {
   const std::wstring module = win32::ModuleFileNameOf(moduleAddress_);
-  std::string folder;
-  win32::WideToMultiByte(module.substr(0, module.find_last_of(L"\\/") + 1), win32::AnsiCodePage(),
-                         folder);
-  return folder;
+  return win32::WideToSystemText(module.substr(0, module.find_last_of(L"\\/") + 1));
 }
 
 long TComServer::CanUnloadNow() const noexcept {

@@ -9,18 +9,8 @@
 
 namespace {
 
-// Characters the code page lacks become '?', as everywhere else.
-std::wstring Wide(const std::string& text) {
-  std::wstring wide;
-  win32::MultiByteToWide(text, win32::AnsiCodePage(), wide);
-  return wide;
-}
-
-std::string Ansi(const std::wstring& text) {
-  std::string bytes;
-  win32::WideToMultiByte(text, win32::AnsiCodePage(), bytes);
-  return bytes;
-}
+std::wstring Wide(const std::string& text) { return win32::SystemTextToWide(text); }
+std::string Ansi(const std::wstring& text) { return win32::WideToSystemText(text); }
 
 }  // namespace
 

@@ -60,17 +60,8 @@ const char* TypeName(DWORD type) {
 
 // Names and texts are system texts, in the ANSI code page. (CodePage.h is not included
 // here: its GetACP would meet the system's of <windows.h>.)
-std::wstring Wide(const std::string& systemText) {
-  std::wstring wide;
-  win32::MultiByteToWide(systemText, win32::AnsiCodePage(), wide);
-  return wide;
-}
-
-std::string SystemText(const std::wstring& wide) {
-  std::string text;
-  win32::WideToMultiByte(wide, win32::AnsiCodePage(), text);
-  return text;
-}
+std::wstring Wide(const std::string& systemText) { return win32::SystemTextToWide(systemText); }
+std::string SystemText(const std::wstring& wide) { return win32::WideToSystemText(wide); }
 
 // The value's type and, for text, its characters without the terminating nulls; false
 // when the key has no such value.

@@ -20,6 +20,10 @@ unsigned ConsoleOutputCodePage() noexcept;
 // code page is not installed (the result is then empty).
 bool MultiByteToWide(std::string_view text, unsigned codePage, std::wstring& wide);
 bool WideToMultiByte(std::wstring_view text, unsigned codePage, std::string& bytes);
+// The same in the system's ANSI code page, the code page of the platform's own texts
+// (names, messages, values); what it lacks becomes '?'.
+std::wstring SystemTextToWide(std::string_view text);
+std::string WideToSystemText(std::wstring_view text);
 
 // LoadLibraryW of a path in wide characters; 0 on failure (LastErrorText says why).
 uintptr_t LoadModule(const std::wstring& path) noexcept;

@@ -43,6 +43,18 @@ bool WideToMultiByte(std::wstring_view text, unsigned codePage, std::string& byt
                                nullptr) == needed;
 }
 
+std::wstring SystemTextToWide(std::string_view text) {
+  std::wstring wide;
+  MultiByteToWide(text, AnsiCodePage(), wide);
+  return wide;
+}
+
+std::string WideToSystemText(std::wstring_view text) {
+  std::string bytes;
+  WideToMultiByte(text, AnsiCodePage(), bytes);
+  return bytes;
+}
+
 uintptr_t LoadModule(const std::wstring& path) noexcept {
   return reinterpret_cast<uintptr_t>(::LoadLibraryW(path.c_str()));
 }
