@@ -252,7 +252,7 @@ std::unique_ptr<TFormPresenter> WindowPresenter(TCustomForm& form, bool chosen) 
       std::fprintf(stderr,
                    "BALTROVE_PROGRESS: no window can be shown here: %s; showing progress as auto "
                    "does without a desktop (use bar, plain or none)\n",
-                   reason.c_str());
+                   ConvertCodePage(reason, 65001, TerminalCodePage()).c_str());
   }
   return TerminalPresenter(TerminalDisplay());
 }

@@ -22,9 +22,9 @@ inline constexpr wchar_t kPictureWindowClass[] = L"BaltrovePictureWindow";
 class TPictureWindow {
  public:
   // A hidden window of that outer size and caption, centred on the screen; null with the
-  // reason (the system's words) when the system cannot make one.
-  static std::unique_ptr<TPictureWindow> Create(const std::wstring& caption, int width,
-                                                int height, std::string& reason);
+  // reason (the system's words, UTF-8) when the system cannot make one.
+  static std::unique_ptr<TPictureWindow> Create(const std::wstring& caption, int width, int height,
+                                                std::string& reason);
   ~TPictureWindow();
   TPictureWindow(const TPictureWindow&) = delete;
   TPictureWindow& operator=(const TPictureWindow&) = delete;

@@ -27,10 +27,12 @@ TPictureWindow* Owner(HWND hwnd) {
 
 std::string SystemReason(const char* what) {
   const DWORD code = GetLastError();
+  // Wine without a window driver fails without saying why.
+  if (code == 0) return std::string(what) + " (the system gives no reason: no window manager?)";
   wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring wide = text ? text : L"";
   if (text) LocalFree(text);
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
@@ -132,8 +134,8 @@ std::unique_ptr<TPictureWindow> TPictureWindow::Create(const std::wstring& capti
   if (!RegisterOnce(reason)) return nullptr;
   const int x = std::max((GetSystemMetrics(SM_CXSCREEN) - width) / 2, 0);
   const int y = std::max((GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0);
-  HWND hwnd = CreateWindowExW(0, kPictureWindowClass, caption.c_str(), kStyle, x, y, width, height, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND hwnd = CreateWindowExW(0, kPictureWindowClass, caption.c_str(), kStyle, x, y, width, height,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) {
     reason = SystemReason("cannot create a window");
     return nullptr;

@@ -147,7 +147,8 @@ TEST(ProgressDisplayOnWindows, AutoIsTheWindowOnAnAttendedDesktop) {
   };
   _putenv("BALTROVE_PROGRESS=");
   _putenv("BALTROVE_PROGRESS_PNG=");
-  for (const TCase& c : {TCase{"", true}, TCase{"0", true}, TCase{"1", false}, TCase{"yes", false}}) {
+  for (const TCase& c :
+       {TCase{"", true}, TCase{"0", true}, TCase{"1", false}, TCase{"yes", false}}) {
     _putenv(("BALTROVE_UNATTENDED=" + std::string(c.Unattended)).c_str());
     const TProgressDisplay resolved = ResolveProgressDisplay(TProgressDisplay::Auto);
     EXPECT_EQ(resolved == TProgressDisplay::Window, c.Window) << c.Unattended;
