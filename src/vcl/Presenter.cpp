@@ -13,6 +13,9 @@
 #include "vcl/Gauges.h"
 #include "vcl/Snapshot.h"
 #include "vcl/StdCtrls.h"
+#ifdef _WIN32
+#include "platform/Win32Calls.h"
+#endif
 
 namespace {
 
@@ -214,8 +217,8 @@ class TSnapshotPresenter : public TFormPresenter {
   TTextSink errors_;
 };
 
-std::unique_ptr<TFormPresenter> TerminalPresenter() {
-  switch (ResolveProgressDisplay(ProgressDisplayFromEnvironment())) {
+std::unique_ptr<TFormPresenter> TerminalPresenter(TProgressDisplay display) {
+  switch (display) {
     case TProgressDisplay::Bar:
       return MakeBarPresenter(StandardErrorSink(), TerminalCodePage());
     case TProgressDisplay::Plain:
@@ -224,6 +227,36 @@ std::unique_ptr<TFormPresenter> TerminalPresenter() {
       return nullptr;
   }
 }
+
+// Auto's rule where there is no window to show.
+TProgressDisplay TerminalDisplay() {
+  return isatty(STDERR_FILENO) ? TProgressDisplay::Bar : TProgressDisplay::None;
+}
+
+#ifdef _WIN32
+bool AttendedDesktop() {
+  const char* unattended = std::getenv("BALTROVE_UNATTENDED");
+  if (unattended && *unattended && std::string_view(unattended) != "0") return false;
+  return win32::HasVisibleDesktop();
+}
+
+// A window, else the terminal: an explicit choice says why there is no window (once per
+// process; a process without a desktop does not try again).
+std::unique_ptr<TFormPresenter> WindowPresenter(TCustomForm& form, bool chosen) {
+  static bool noWindows = false;
+  if (!noWindows) {
+    std::string reason;
+    if (auto presenter = MakeWindowPresenter(form, StandardErrorSink(), reason)) return presenter;
+    noWindows = true;
+    if (chosen)
+      std::fprintf(stderr,
+                   "BALTROVE_PROGRESS: no window can be shown here: %s; showing progress as auto "
+                   "does without a desktop (use bar, plain or none)\n",
+                   ConvertCodePage(reason, 65001, TerminalCodePage()).c_str());
+  }
+  return TerminalPresenter(TerminalDisplay());
+}
+#endif
 
 }  // namespace
 
@@ -236,6 +269,10 @@ bool ParseProgressDisplay(std::string_view text, TProgressDisplay& display) {
     display = TProgressDisplay::Plain;
   } else if (SameText(text, "none")) {
     display = TProgressDisplay::None;
+#ifdef _WIN32
+  } else if (SameText(text, "window")) {
+    display = TProgressDisplay::Window;
+#endif
   } else {
     return false;
   }
@@ -250,9 +287,13 @@ TProgressDisplay ProgressDisplayFromEnvironment() {
     static bool reported = false;
     if (!reported) {
       reported = true;
-      std::fprintf(stderr,
-                   "BALTROVE_PROGRESS: unknown value '%s' (auto, bar, plain or none); using auto\n",
-                   value);
+      std::fprintf(stderr, "BALTROVE_PROGRESS: unknown value '%s' (%s); using auto\n", value,
+#ifdef _WIN32
+                   "auto, bar, plain, window or none"
+#else
+                   "auto, bar, plain or none"
+#endif
+      );
     }
   }
   return display;
@@ -260,7 +301,10 @@ TProgressDisplay ProgressDisplayFromEnvironment() {
 
 TProgressDisplay ResolveProgressDisplay(TProgressDisplay display) {
   if (display != TProgressDisplay::Auto) return display;
-  return isatty(STDERR_FILENO) ? TProgressDisplay::Bar : TProgressDisplay::None;
+#ifdef _WIN32
+  if (AttendedDesktop()) return TProgressDisplay::Window;
+#endif
+  return TerminalDisplay();
 }
 
 TTextSink StandardErrorSink() {
@@ -284,8 +328,17 @@ std::unique_ptr<TFormPresenter> MakeSnapshotPresenter(std::unique_ptr<TFormPrese
                                               std::move(errors));
 }
 
-std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm&) {
-  std::unique_ptr<TFormPresenter> presenter = TerminalPresenter();
+std::unique_ptr<TFormPresenter> CreatePresenter([[maybe_unused]] TCustomForm& form) {
+  const TProgressDisplay chosen = ProgressDisplayFromEnvironment();
+  const TProgressDisplay display = ResolveProgressDisplay(chosen);
+#ifdef _WIN32
+  std::unique_ptr<TFormPresenter> presenter =
+      display == TProgressDisplay::Window
+          ? WindowPresenter(form, chosen == TProgressDisplay::Window)
+          : TerminalPresenter(display);
+#else
+  std::unique_ptr<TFormPresenter> presenter = TerminalPresenter(display);
+#endif
   const char* picture = std::getenv("BALTROVE_PROGRESS_PNG");
   if (picture == nullptr || *picture == '\0') return presenter;
   return MakeSnapshotPresenter(std::move(presenter), picture, StandardErrorSink());

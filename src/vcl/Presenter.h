@@ -7,7 +7,13 @@
 //          form is hidden or freed;
 //   plain  lines "caption | label | position/max" when the form is shown, at every
 //          tenth of the gauge's range and when the form is hidden or freed;
+//   window (Windows only) the form's picture in a real window on the desktop, redrawn
+//          at most five times a second, its messages handled at every redrawing; gone
+//          when the form is hidden or freed. Closing it does not stop the job.
 //   none   nothing.
+// auto is "window" on Windows when the process runs on a visible desktop and
+// BALTROVE_UNATTENDED is unset (or "0"); where no window can be made, auto falls back
+// to its terminal rule, and an explicit "window" does too after saying why.
 // BALTROVE_PROGRESS_PNG=FILE adds a picture: each time the form is hidden, its picture
 // is written to FILE as PNG (the only presenter that loads the drawing back-end).
 // Texts are decoded with the code page of the control's font character set (134:
@@ -24,14 +30,16 @@
 
 #include "vcl/Forms.h"
 
-enum class TProgressDisplay { Auto, Bar, Plain, None };
+enum class TProgressDisplay { Auto, Bar, Plain, None, Window };
 
-// "auto", "bar", "plain", "none" (any case); false for anything else.
+// "auto", "bar", "plain", "none" and, on Windows, "window" (any case); false for
+// anything else.
 bool ParseProgressDisplay(std::string_view text, TProgressDisplay& display);
 // BALTROVE_PROGRESS, or Auto when unset; an unknown value is reported once on
 // standard error and taken as Auto.
 TProgressDisplay ProgressDisplayFromEnvironment();
-// Auto resolved: Bar when standard error is a terminal, None otherwise.
+// Auto resolved: on Windows, Window on a visible desktop of an attended run; else Bar
+// when standard error is a terminal, None otherwise.
 TProgressDisplay ResolveProgressDisplay(TProgressDisplay display);
 
 // Where a presenter writes; the default writes to standard error and flushes.
@@ -44,6 +52,13 @@ std::unique_ptr<TFormPresenter> MakePlainPresenter(TTextSink sink, unsigned term
 // inner presenter (which may be null) has finished; a failure is reported on the sink.
 std::unique_ptr<TFormPresenter> MakeSnapshotPresenter(std::unique_ptr<TFormPresenter> inner,
                                                       std::string fileName, TTextSink errors);
+#ifdef _WIN32
+// A window of the form's size and caption, hidden until the form is shown; null with
+// the system's reason when no window can be made (no desktop). Failures to draw later
+// are reported once on errors.
+std::unique_ptr<TFormPresenter> MakeWindowPresenter(TCustomForm& form, TTextSink errors,
+                                                    std::string& reason);
+#endif
 // The presenter the environment asks for, writing to standard error; null for none.
 std::unique_ptr<TFormPresenter> CreatePresenter(TCustomForm& form);
 

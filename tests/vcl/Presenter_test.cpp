@@ -58,6 +58,10 @@ TEST(ProgressDisplay, ParsesTheFourChoices) {
   TProgressDisplay display = TProgressDisplay::Bar;
   EXPECT_FALSE(ParseProgressDisplay("fancy", display));
   EXPECT_FALSE(ParseProgressDisplay("", display));
+#ifndef _WIN32
+  // A real window is the Windows build's alone.
+  EXPECT_FALSE(ParseProgressDisplay("window", display));
+#endif
   EXPECT_EQ(display, TProgressDisplay::Bar);
 }
 

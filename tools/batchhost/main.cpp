@@ -87,6 +87,9 @@ std::string ProgressMode(const TOptions& options) {
   if (fromEnvironment == nullptr || *fromEnvironment == '\0') return "auto";
   const std::string mode = fromEnvironment;
   if (mode == "auto" || mode == "bar" || mode == "plain" || mode == "none") return mode;
+#ifdef _WIN32
+  if (mode == "window") return mode;
+#endif
   throw std::invalid_argument("BALTROVE_PROGRESS must be auto, bar, plain or none, not '" + mode +
                               "'");
 }
@@ -362,7 +365,11 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("batchhost ") + BALTROVE_VERSION);
   app.add_option("--progress", options.progress,
                  "how the progress window is shown (default: BALTROVE_PROGRESS, else auto)")
+#ifdef _WIN32
+      ->check(CLI::IsMember({"auto", "bar", "plain", "none", "window"}));
+#else
       ->check(CLI::IsMember({"auto", "bar", "plain", "none"}));
+#endif
   std::vector<CLI::Option*> separate = {
       app.add_option("--queue", options.queue, "queue identifier (element 0)"),
       app.add_option("--company", options.company, "company identifier (element 1)"),
