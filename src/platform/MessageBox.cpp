@@ -6,6 +6,8 @@
 
 #include "platform/CodePage.h"
 
+bool AttendedDesktop() { return false; }
+
 int ShowMessageBox(const std::string& text, const std::string& caption) {
   const std::string line =
       ConvertCodePage("[" + caption + "] " + text, GetACP(), TerminalCodePage()) + "\n";

@@ -7,3 +7,8 @@
 // Text and caption are system texts (code page GetACP()); shown converted for the
 // terminal. Returns the platform's IDOK (1).
 int ShowMessageBox(const std::string& text, const std::string& caption);
+
+// True when a window the program shows could be answered by a person: a visible desktop
+// (Windows) and BALTROVE_UNATTENDED unset or "0". Always false on Linux, where the
+// program shows no windows.
+bool AttendedDesktop();

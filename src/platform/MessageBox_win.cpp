@@ -10,18 +10,14 @@
 #include "platform/MessageBox.h"
 #include "platform/Win32Calls.h"
 
-namespace {
-
-bool Unattended() {
+bool AttendedDesktop() {
   const char* setting = std::getenv("BALTROVE_UNATTENDED");
-  if (setting && *setting && std::string_view(setting) != "0") return true;
-  return !win32::HasVisibleDesktop();
+  if (setting && *setting && std::string_view(setting) != "0") return false;
+  return win32::HasVisibleDesktop();
 }
 
-}  // namespace
-
 int ShowMessageBox(const std::string& text, const std::string& caption) {
-  if (!Unattended())
+  if (AttendedDesktop())
     return win32::MessageBoxOk(AnsiToWide(text, GetACP()), AnsiToWide(caption, GetACP()));
   const std::string line =
       ConvertCodePage("[" + caption + "] " + text, GetACP(), TerminalCodePage()) + "\n";

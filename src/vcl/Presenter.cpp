@@ -14,7 +14,7 @@
 #include "vcl/Snapshot.h"
 #include "vcl/StdCtrls.h"
 #ifdef _WIN32
-#include "platform/Win32Calls.h"
+#include "platform/MessageBox.h"
 #endif
 
 namespace {
@@ -234,12 +234,6 @@ TProgressDisplay TerminalDisplay() {
 }
 
 #ifdef _WIN32
-bool AttendedDesktop() {
-  const char* unattended = std::getenv("BALTROVE_UNATTENDED");
-  if (unattended && *unattended && std::string_view(unattended) != "0") return false;
-  return win32::HasVisibleDesktop();
-}
-
 // A window, else the terminal: an explicit choice says why there is no window (once per
 // process; a process without a desktop does not try again).
 std::unique_ptr<TFormPresenter> WindowPresenter(TCustomForm& form, bool chosen) {
