@@ -136,18 +136,18 @@ class TFontCache {
     for (auto& [key, font] : fonts_) DeleteObject(font);
   }
 
-  HFONT Get(const TFontSpec& spec) {
+  HFONT Get(const TFontSpec& described) {
     std::lock_guard<std::mutex> lock(guard_);
-    auto key = std::make_tuple(spec.FamilyUtf8, spec.PixelHeight, spec.Style);
+    auto key = std::make_tuple(described.FamilyUtf8, described.PixelHeight, described.Style);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
-    std::wstring face = GdiUtf8ToWide(spec.FamilyUtf8);
+    std::wstring face = GdiUtf8ToWide(described.FamilyUtf8);
     LOGFONTW logFont{};
-    logFont.lfHeight = -std::max(spec.PixelHeight, 1);  // the character height, as em size
-    logFont.lfWeight = (spec.Style & fsBold) ? FW_BOLD : FW_NORMAL;
-    logFont.lfItalic = (spec.Style & fsItalic) ? TRUE : FALSE;
-    logFont.lfUnderline = (spec.Style & fsUnderline) ? TRUE : FALSE;
-    logFont.lfStrikeOut = (spec.Style & fsStrikeOut) ? TRUE : FALSE;
+    logFont.lfHeight = -std::max(described.PixelHeight, 1);  // the character height, as em size
+    logFont.lfWeight = (described.Style & fsBold) ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = (described.Style & fsItalic) ? TRUE : FALSE;
+    logFont.lfUnderline = (described.Style & fsUnderline) ? TRUE : FALSE;
+    logFont.lfStrikeOut = (described.Style & fsStrikeOut) ? TRUE : FALSE;
     logFont.lfCharSet = CharsetOf(face);
     logFont.lfOutPrecision = OUT_TT_PRECIS;
     logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -158,7 +158,7 @@ class TFontCache {
     std::copy_n(face.c_str(), length, logFont.lfFaceName);
     HFONT font = CreateFontIndirectW(&logFont);
     if (font == nullptr) {
-      throw EDrawingBackendError(GdiError("Cannot make the font \"" + spec.FamilyUtf8 + "\""));
+      throw EDrawingBackendError(GdiError("Cannot make the font \"" + described.FamilyUtf8 + "\""));
     }
     fonts_.emplace(key, font);
     return font;
@@ -455,10 +455,10 @@ class TGdiBackend : public TDrawingBackend {
   }
 
   std::string ResolvedFontFamily(const std::string& faceUtf8) override {
-    TFontSpec spec;
-    spec.FamilyUtf8 = faceUtf8;
+    TFontSpec described;
+    described.FamilyUtf8 = faceUtf8;
     std::lock_guard<std::mutex> lock(measuringGuard_);
-    TSelected useFont(measuring_, fonts_.Get(spec));
+    TSelected useFont(measuring_, fonts_.Get(described));
     UINT size = GetOutlineTextMetricsW(measuring_, 0, nullptr);
     if (size == 0) return {};
     std::vector<uint8_t> data(size);
@@ -472,10 +472,10 @@ class TGdiBackend : public TDrawingBackend {
 
   bool HasOwnFont() override {
     // The module's face draws Chinese: "中文" has a glyph for both characters.
-    TFontSpec spec;
-    spec.FamilyUtf8 = "SimSun";
+    TFontSpec described;
+    described.FamilyUtf8 = "SimSun";
     std::lock_guard<std::mutex> lock(measuringGuard_);
-    TSelected useFont(measuring_, fonts_.Get(spec));
+    TSelected useFont(measuring_, fonts_.Get(described));
     WORD glyphs[2] = {0, 0};
     if (GetGlyphIndicesW(measuring_, L"\x4e2d\x6587", 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS) ==
         GDI_ERROR) {
