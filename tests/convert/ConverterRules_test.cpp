@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/ConvertPlatform.h"
 #include "convert/SampleForm.h"
-#include "lang/ClientProfile.h"
 #include "lang/CodeConverter.h"
 #include "vcl/FormStream.h"
 
@@ -137,6 +137,7 @@ struct TSampleCase {
 class ConvertedSample : public ::testing::TestWithParam<TSampleCase> {
  protected:
   void SetUp() override {
+    SKIP_UNLESS_PROFILE_HOLDS(profile_);
     if (std::string(GetParam().Source) == "file") {
       form_ = ReadSampleFile();
     } else {
@@ -151,7 +152,7 @@ class ConvertedSample : public ::testing::TestWithParam<TSampleCase> {
     Convert(*form_, GetParam().ConvertData);
   }
 
-  TClientProfile profile_{"950", "936"};
+  TConvertProfile profile_{"950", "936"};
   std::unique_ptr<TSampleForm> made_;
   std::unique_ptr<TForm> form_;
   TSampleParts sample_{};
@@ -216,7 +217,8 @@ struct TListPanel {
 };
 
 TEST(ConverterRules, PanelListColumnsItemsAndSubItemsAreBig5) {
-  TClientProfile profile("950", "936");
+  TConvertProfile profile("950", "936");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   TListPanel list(true);
   Convert(list.Form, false);
   EXPECT_EQ(list.ColumnCaptions(), B5Lines({u8"編號", u8"名稱", u8"顏色"}));
@@ -229,7 +231,8 @@ TEST(ConverterRules, PanelListColumnsItemsAndSubItemsAreBig5) {
 }
 
 TEST(ConverterRules, PanelListWithoutItemsStillGetsItsColumnCaptions) {
-  TClientProfile profile("950", "936");
+  TConvertProfile profile("950", "936");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   TListPanel list(false);
   Convert(list.Form, true);
   EXPECT_EQ(list.ColumnCaptions(), B5Lines({u8"編號", u8"名稱", u8"顏色"}));
@@ -239,7 +242,8 @@ TEST(ConverterRules, PanelListWithoutItemsStillGetsItsColumnCaptions) {
 // ---- the aligned grid's details ----
 
 TEST(ConverterRules, CheckBoxCellsKeepTheirStateWithConvertedValues) {
-  TClientProfile profile("950", "936");
+  TConvertProfile profile("950", "936");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   TSampleForm sample;
   Convert(*sample.Form, true);
   const TStringAlignGrid& grid = *sample.Grid;
@@ -253,7 +257,8 @@ TEST(ConverterRules, CheckBoxCellsKeepTheirStateWithConvertedValues) {
 }
 
 TEST(ConverterRules, CellsKeepTheLookOfTheirColumnFont) {
-  TClientProfile profile("950", "936");
+  TConvertProfile profile("950", "936");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   TSampleForm sample;
   Convert(*sample.Form, true);
   for (int row = 1; row < 4; ++row) {
@@ -266,7 +271,8 @@ TEST(ConverterRules, CellsKeepTheLookOfTheirColumnFont) {
 }
 
 TEST(ConverterRules, PickListsAreConvertedWholeAndKeepTheirSettings) {
-  TClientProfile profile("950", "936");
+  TConvertProfile profile("950", "936");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   TSampleForm sample;
   TControlInfo& column = sample.Grid->ControlCol(0);
   column.items()->listOnly = true;
@@ -292,7 +298,8 @@ TEST(ConverterRules, PickListsAreConvertedWholeAndKeepTheirSettings) {
 // On a BIG5 system with a GB interface (form kind 4) only fonts change: both rules
 // act only when texts are converted.
 TEST(ConverterRules, GbInterfaceLeavesPanelAndGridAlone) {
-  TClientProfile profile("936", "950");
+  TConvertProfile profile("936", "950");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   TSampleForm sample;
   Convert(*sample.Form, true);
   EXPECT_EQ(sample.DatePanel->HintWord(), GB(u8"区间选择"));
@@ -306,7 +313,8 @@ TEST(ConverterRules, GbInterfaceLeavesPanelAndGridAlone) {
 }
 
 TEST(ConverterRules, RegisteringAgainConvertsOnce) {
-  TClientProfile profile("950", "936");
+  TConvertProfile profile("950", "936");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   RegisterComponentConverterRules();
   TSampleForm sample;
   Convert(*sample.Form, true);

@@ -1,13 +1,12 @@
 // formtool render --convert: the sample form drawn as a BIG5 user sees it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "lang/ClientProfile.h"
+#include "convert/ConvertPlatform.h"
+#include "fixtures/TempFolder.h"
 #include "lang/CodeConverter.h"
 #include "ui/Aligrid.h"
 #include "vcl/FormStream.h"
@@ -17,33 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TTempFolder {
-  fs::path Path;
-  TTempFolder() {
-    char pattern[] = "/tmp/convert-render-XXXXXX";
-    Path = mkdtemp(pattern);
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    fs::remove_all(Path, ignored);
-  }
-  std::string File(const std::string& name) const { return (Path / name).string(); }
-};
-
-std::string Tool() { return std::string(std::getenv("BALTROVE_BIN_DIR")) + "/formtool"; }
-
-// Standard output and error together; the exit status in status.
-std::string RunFormtool(const std::string& arguments, int& status) {
-  std::string output;
-  FILE* pipe = popen((Tool() + " " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  status = pclose(pipe);
-  return output;
-}
 
 int DifferentPixels(const TBitmap& a, const std::string& file);
 
@@ -88,12 +60,13 @@ class RenderConvert : public ::testing::Test {
     before_.LoadFromPngFile(folder_.File("before.png"));
   }
 
-  TTempFolder folder_;
+  TTempFolder folder_{"convert-render"};
   TBitmap before_;
 };
 
 TEST_F(RenderConvert, Big5ProfileDrawsTheFormAsTheConverterLeavesIt) {
-  TClientProfile profile("950", "950");
+  TConvertProfile profile("950", "950");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   int status = -1;
   std::string output = RunFormtool(
       std::string("render ") + SAMPLE_FORM + " " + folder_.File("after.png") + " --convert",
@@ -106,7 +79,8 @@ TEST_F(RenderConvert, Big5ProfileDrawsTheFormAsTheConverterLeavesIt) {
 }
 
 TEST_F(RenderConvert, GbProfileSaysSoAndDrawsTheFormAsDesigned) {
-  TClientProfile profile("936", "936");
+  TConvertProfile profile("936", "936");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   int status = -1;
   std::string output = RunFormtool(
       std::string("render ") + SAMPLE_FORM + " " + folder_.File("after.png") + " --convert",
@@ -122,7 +96,8 @@ TEST_F(RenderConvert, AStreamWithoutAFormIsRefused) {
   TMemoryStream stream;
   WriteComponentToStream(stream, grid);
   stream.SaveToFile(folder_.File("grid.dfm"));
-  TClientProfile profile("950", "936");
+  TConvertProfile profile("950", "936");
+  SKIP_UNLESS_PROFILE_HOLDS(profile);
   int status = -1;
   std::string output = RunFormtool(
       "render " + folder_.File("grid.dfm") + " " + folder_.File("grid.png") + " --convert", status);
