@@ -29,9 +29,8 @@ class TConvertProfile {
 };
 
 // Skips the current test when the profile cannot be set up as asked on this system.
-#define SKIP_UNLESS_PROFILE_HOLDS(profile)                          \
-  if (const std::string unmet = (profile).Unmet(); !unmet.empty()) \
-  GTEST_SKIP() << unmet
+#define SKIP_UNLESS_PROFILE_HOLDS(profile) \
+  if (const std::string unmet = (profile).Unmet(); !unmet.empty()) GTEST_SKIP() << unmet
 
 // Runs the build's formtool with the arguments: standard output and error together, the
 // exit status in status.

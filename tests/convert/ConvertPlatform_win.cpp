@@ -46,10 +46,11 @@ TConvertProfile::TConvertProfile(const std::string& uiCodePage, const std::strin
                                     "\r\nDBCodePage=" + dbCodePage +
                                     "\r\n[Server Information]\r\nComputerName=127.0.0.1\r\n");
   // The shared profile (ProfileType 0): no folder of the login's own is looked for.
-  const std::string file = folder.Write(
-      "registry.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
-                      "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\r\n\"ClientPath\"=\"" +
-                          RegText(folder.Path()) + "\"\r\n\"ProfileType\"=\"0\"\r\n");
+  const std::string file =
+      folder.Write("registry.reg",
+                   "Windows Registry Editor Version 5.00\r\n\r\n"
+                   "[HKEY_LOCAL_MACHINE\\Software\\ZVK\\Baltrove]\r\n\"ClientPath\"=\"" +
+                       RegText(folder.Path()) + "\"\r\n\"ProfileType\"=\"0\"\r\n");
   // Whatever an earlier case left must not shadow this one's values.
   DeleteBaltroveKey();
   if (std::system(("reg import \"" + file + "\" >NUL 2>&1").c_str()) != 0)
@@ -63,8 +64,7 @@ TConvertProfile::~TConvertProfile() {
 std::string TConvertProfile::Unmet() const { return state_->Unmet; }
 
 std::string RunFormtool(const std::string& arguments, int& status) {
-  const std::string command =
-      "\"" + ExecutableFolder() + "formtool.exe\" " + arguments + " 2>&1";
+  const std::string command = "\"" + ExecutableFolder() + "formtool.exe\" " + arguments + " 2>&1";
   // cmd.exe drops the first and the last quote of a line with more than two: a pair
   // around the whole line keeps the program's own.
   std::string output;
